@@ -1,0 +1,47 @@
+# Helpers that make one target per release. A flavoured target NAME becomes NAME15 and NAME17,
+# each compiled with CADPLATFORM_RELEASE set to its release; platform headers read nothing else.
+
+set(DWGDELTA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# dd_flavoured_library(NAME TYPE SOURCES ... [PUBLIC_INCLUDE dirs] [PRIVATE_INCLUDE dirs] [LINK targets])
+# LINK entries without a release suffix that are themselves flavoured get the release appended
+# when listed in FLAVOURED_LINK.
+function(dd_flavoured_library name type)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_INCLUDE;PRIVATE_INCLUDE;LINK;FLAVOURED_LINK;DEFINITIONS" ${ARGN})
+  foreach(release IN LISTS DWGDELTA_RELEASES)
+    set(target ${name}${release})
+    add_library(${target} ${type} ${ARG_SOURCES})
+    target_compile_definitions(${target} PUBLIC CADPLATFORM_RELEASE=${release} ${ARG_DEFINITIONS})
+    target_compile_options(${target} PRIVATE ${DWGDELTA_WARNINGS})
+    target_include_directories(${target} PUBLIC ${ARG_PUBLIC_INCLUDE} PRIVATE ${ARG_PRIVATE_INCLUDE})
+    target_link_libraries(${target} PUBLIC ${ARG_LINK})
+    foreach(dep IN LISTS ARG_FLAVOURED_LINK)
+      target_link_libraries(${target} PUBLIC ${dep}${release})
+    endforeach()
+  endforeach()
+endfunction()
+
+# dd_flavoured_test(AREA SOURCES ... [FLAVOURED_LINK targets] [LINK targets])
+# One GoogleTest executable per release; its tests are labelled with the release and the area.
+function(dd_flavoured_test area)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;FLAVOURED_LINK" ${ARGN})
+  foreach(release IN LISTS DWGDELTA_RELEASES)
+    set(target test_${area}${release})
+    add_executable(${target} ${ARG_SOURCES})
+    target_compile_options(${target} PRIVATE ${DWGDELTA_WARNINGS})
+    target_compile_definitions(${target} PRIVATE
+      DWGDELTA_SHARED_DIR="${DWGDELTA_SHARED_DIR}"
+      DWGDELTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      DWGDELTA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+    target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+    foreach(dep IN LISTS ARG_FLAVOURED_LINK)
+      target_link_libraries(${target} PRIVATE ${dep}${release})
+    endforeach()
+    gtest_discover_tests(${target}
+      TEST_PREFIX "r${release}."
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "release${release};${area}")
+  endforeach()
+endfunction()

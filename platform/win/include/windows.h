@@ -1,0 +1,139 @@
+// The OS services the plug-in uses, under their Windows names: INI profile functions, files and
+// folders, the temporary folder and the calling module's file name. Implemented on POSIX.
+#pragma once
+
+#include "tchar.h"
+
+#include <cstdint>
+
+typedef int BOOL;
+typedef uint32_t DWORD;
+typedef uint32_t UINT;
+typedef void* HANDLE;
+typedef void* HMODULE;
+typedef HMODULE HINSTANCE;
+typedef const TCHAR* LPCTSTR;
+typedef TCHAR* LPTSTR;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+#define MAX_PATH 260
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(-1))
+
+// The platform's folder separator. Code that builds paths by "cutting after the last separator" or
+// "appending a separator" uses this constant, so the same code is right on every platform.
+#ifdef CAD_UNICODE
+#define PATH_SEPARATOR L'/'
+#define PATH_SEPARATOR_TEXT L"/"
+#else
+#define PATH_SEPARATOR '/'
+#define PATH_SEPARATOR_TEXT "/"
+#endif
+
+// ---- INI profile functions -------------------------------------------------------------------
+// Sections and keys compare without case; blanks around keys and values are dropped, and a value in
+// matching quotes loses them. Writes keep every byte they do not change and replace the file
+// atomically. A section, key or value holding a line break is refused (FALSE, file unchanged).
+// With keyName null, GetPrivateProfileString returns the section's key names, each terminated, the
+// list ending in an empty name, as the real platform does; with keyName null, WritePrivateProfileString
+// deletes the section, and with value null it deletes the key.
+
+UINT GetPrivateProfileIntA(const char* section, const char* keyName, int defaultValue, const char* fileName);
+DWORD GetPrivateProfileStringA(const char* section, const char* keyName, const char* defaultText,
+                               char* returned, DWORD size, const char* fileName);
+BOOL WritePrivateProfileStringA(const char* section, const char* keyName, const char* value,
+                                const char* fileName);
+
+UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int defaultValue,
+                           const wchar_t* fileName);
+DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, const wchar_t* defaultText,
+                               wchar_t* returned, DWORD size, const wchar_t* fileName);
+BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, const wchar_t* value,
+                                const wchar_t* fileName);
+
+// ---- Files and folders -----------------------------------------------------------------------
+
+// The temporary folder ($TMPDIR or /tmp), ending in the separator. Returns its length.
+DWORD GetTempPathA(DWORD bufferLength, char* buffer);
+DWORD GetTempPathW(DWORD bufferLength, wchar_t* buffer);
+BOOL CreateDirectoryA(const char* path, void* securityAttributes);
+BOOL CreateDirectoryW(const wchar_t* path, void* securityAttributes);
+BOOL RemoveDirectoryA(const char* path);
+BOOL RemoveDirectoryW(const wchar_t* path);
+BOOL DeleteFileA(const char* path);
+BOOL DeleteFileW(const wchar_t* path);
+BOOL PathFileExistsA(const char* path);
+BOOL PathFileExistsW(const wchar_t* path);
+BOOL PathIsDirectoryA(const char* path);
+BOOL PathIsDirectoryW(const wchar_t* path);
+
+#define FILE_ATTRIBUTE_DIRECTORY 0x10
+#define FILE_ATTRIBUTE_NORMAL 0x80
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    char cFileName[MAX_PATH * 4];
+};
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    wchar_t cFileName[MAX_PATH];
+};
+
+// Wildcard listing of one folder: "*" and "?" in the last path element, matched without case.
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found);
+HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* found);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
+BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* found);
+BOOL FindClose(HANDLE search);
+
+// ---- Modules ---------------------------------------------------------------------------------
+
+// The full path of the module that holds the given address (a module handle here is any address
+// inside the module). Returns the length copied, cut to size - 1.
+DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
+DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size);
+
+namespace cadwin_detail {
+// Internal linkage: every module that includes this header gets its own anchor, so the address
+// names the module that calls, never the host executable or the platform library.
+static inline void ModuleAnchor() {}
+}  // namespace cadwin_detail
+
+// The handle of the module whose code calls this (the plug-in module, when the plug-in calls it).
+static inline HMODULE CurrentModuleHandle()
+{
+    return reinterpret_cast<HMODULE>(&cadwin_detail::ModuleAnchor);
+}
+
+#ifdef CAD_UNICODE
+#define GetPrivateProfileInt GetPrivateProfileIntW
+#define GetPrivateProfileString GetPrivateProfileStringW
+#define WritePrivateProfileString WritePrivateProfileStringW
+#define GetTempPath GetTempPathW
+#define CreateDirectory CreateDirectoryW
+#define RemoveDirectory RemoveDirectoryW
+#define DeleteFile DeleteFileW
+#define PathFileExists PathFileExistsW
+#define PathIsDirectory PathIsDirectoryW
+#define WIN32_FIND_DATA WIN32_FIND_DATAW
+#define FindFirstFile FindFirstFileW
+#define FindNextFile FindNextFileW
+#define GetModuleFileName GetModuleFileNameW
+#else
+#define GetPrivateProfileInt GetPrivateProfileIntA
+#define GetPrivateProfileString GetPrivateProfileStringA
+#define WritePrivateProfileString WritePrivateProfileStringA
+#define GetTempPath GetTempPathA
+#define CreateDirectory CreateDirectoryA
+#define RemoveDirectory RemoveDirectoryA
+#define DeleteFile DeleteFileA
+#define PathFileExists PathFileExistsA
+#define PathIsDirectory PathIsDirectoryA
+#define WIN32_FIND_DATA WIN32_FIND_DATAA
+#define FindFirstFile FindFirstFileA
+#define FindNextFile FindNextFileA
+#define GetModuleFileName GetModuleFileNameA
+#endif

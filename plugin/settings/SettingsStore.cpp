@@ -1,0 +1,65 @@
+#include "settings/SettingsStore.h"
+
+#include <windows.h>
+
+#include <TextConversion.h>
+
+#include <cstdio>
+
+namespace {
+
+const TCHAR kSection[] = _T("CMP");
+const TCHAR kSettingsFileName[] = _T("settings.ini");
+
+TCHAR g_settingsFilePath[kTextBufferSize] = {0};
+
+}  // namespace
+
+const TCHAR* SettingsFilePath()
+{
+    return g_settingsFilePath;
+}
+
+void FixSettingsFilePath()
+{
+    TCHAR modulePath[kTextBufferSize] = {0};
+    GetModuleFileName(CurrentModuleHandle(), modulePath, kTextBufferSize);
+
+    // Keep the folder with its separator; a bare file name leaves the folder empty (the current one).
+    TCHAR* lastSeparator = _tcsrchr(modulePath, PATH_SEPARATOR);
+    size_t folderLength = lastSeparator ? static_cast<size_t>(lastSeparator - modulePath) + 1 : 0;
+    size_t nameLength = _tcslen(kSettingsFileName);
+    if (folderLength + nameLength >= kTextBufferSize) folderLength = 0;
+
+    TString path(modulePath, folderLength);
+    path += kSettingsFileName;
+    SetSettingsFilePath(path.c_str());
+}
+
+void SetSettingsFilePath(const TCHAR* path)
+{
+    cadtext::CopyToBuffer(path ? TString(path) : TString(), g_settingsFilePath, kTextBufferSize);
+}
+
+int ReadSettingInt(const TCHAR* key, int defaultValue)
+{
+    return static_cast<int>(GetPrivateProfileInt(kSection, key, defaultValue, g_settingsFilePath));
+}
+
+void ReadSettingText(const TCHAR* key, const TCHAR* defaultText, TCHAR* buffer)
+{
+    GetPrivateProfileString(kSection, key, defaultText, buffer, kTextBufferSize, g_settingsFilePath);
+}
+
+void WriteSetting(const TCHAR* key, const TCHAR* value)
+{
+    WritePrivateProfileString(kSection, key, value, g_settingsFilePath);
+}
+
+void WriteSettingInt(const TCHAR* key, int value)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    TString text(digits, digits + std::char_traits<char>::length(digits));
+    WriteSetting(key, text.c_str());
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets everything up (packages, configure, build) and runs every test of both releases.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${DWGDELTA_BUILD_DIR:-$here/build}
+
+bash "$here/scripts/setup.sh"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
