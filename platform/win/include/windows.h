@@ -38,8 +38,11 @@ typedef TCHAR* LPTSTR;
 // matching quotes loses them. Writes keep every byte they do not change and replace the file
 // atomically. A section, key or value holding a line break is refused (FALSE, file unchanged).
 // With keyName null, GetPrivateProfileString returns the section's key names, each terminated, the
-// list ending in an empty name, as the real platform does; with keyName null, WritePrivateProfileString
-// deletes the section, and with value null it deletes the key.
+// list ending in an empty name, as the real platform does (with section null too, the section names);
+// a list cut to the buffer still ends in two terminators and answers size - 2. With keyName null,
+// WritePrivateProfileString deletes the section, and with value null it deletes the key.
+// GetPrivateProfileInt: the key's value read as a decimal number with its sign; an empty or
+// non-numeric value gives 0, a missing file, section or key the default. Files are UTF-8.
 
 UINT GetPrivateProfileIntA(const char* section, const char* keyName, int defaultValue, const char* fileName);
 DWORD GetPrivateProfileStringA(const char* section, const char* keyName, const char* defaultText,
@@ -56,7 +59,8 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, 
 
 // ---- Files and folders -----------------------------------------------------------------------
 
-// The temporary folder ($TMPDIR or /tmp), ending in the separator. Returns its length.
+// The temporary folder ($TMPDIR or /tmp), ending in the separator. Returns its length, or, when the
+// buffer is too small for it and its terminator, the size needed (the buffer is left alone).
 DWORD GetTempPathA(DWORD bufferLength, char* buffer);
 DWORD GetTempPathW(DWORD bufferLength, wchar_t* buffer);
 BOOL CreateDirectoryA(const char* path, void* securityAttributes);
@@ -67,6 +71,7 @@ BOOL DeleteFileA(const char* path);
 BOOL DeleteFileW(const wchar_t* path);
 BOOL PathFileExistsA(const char* path);
 BOOL PathFileExistsW(const wchar_t* path);
+// Non-zero (FILE_ATTRIBUTE_DIRECTORY, as the real one) for a folder.
 BOOL PathIsDirectoryA(const char* path);
 BOOL PathIsDirectoryW(const wchar_t* path);
 
@@ -82,7 +87,8 @@ struct WIN32_FIND_DATAW {
     wchar_t cFileName[MAX_PATH];
 };
 
-// Wildcard listing of one folder: "*" and "?" in the last path element, matched without case.
+// Wildcard listing of one folder: "*" and "?" in the last path element, matched without case;
+// "." and ".." are not listed, folders carry FILE_ATTRIBUTE_DIRECTORY. No match: INVALID_HANDLE_VALUE.
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found);
 HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* found);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
@@ -92,7 +98,7 @@ BOOL FindClose(HANDLE search);
 // ---- Modules ---------------------------------------------------------------------------------
 
 // The full path of the module that holds the given address (a module handle here is any address
-// inside the module). Returns the length copied, cut to size - 1.
+// inside the module; null names the executable). Returns the length copied, cut to size - 1.
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size);
 

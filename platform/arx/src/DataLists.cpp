@@ -1,0 +1,334 @@
+// Entities as data lists: the entity name, then the entity's groups as the drawing holds them
+// (a point's x, y and z as one item), then the extended data asked for.
+#include "DatabaseImpl.h"
+
+#include <adslib.h>
+#include <dbmain.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using arx::DatabaseImpl;
+using arx::kNone;
+
+namespace {
+
+// Group-code ranges and the kind of value a data list gives them.
+struct CodeRange {
+    int first, last, type;
+};
+constexpr CodeRange kListKinds[] = {
+    {-5, -4, RTSTR},     {-2, -1, RTENAME},   {0, 9, RTSTR},        {10, 18, RT3DPOINT},
+    {38, 59, RTREAL},    {60, 79, RTSHORT},   {90, 99, RTLONG},     {100, 102, RTSTR},
+    {105, 105, RTSTR},   {110, 112, RT3DPOINT}, {140, 149, RTREAL}, {160, 169, RTINT64},
+    {170, 179, RTSHORT}, {210, 210, RT3DPOINT}, {270, 299, RTSHORT}, {300, 309, RTSTR},
+    {310, 319, RTRESBUF}, {320, 369, RTENAME}, {370, 389, RTSHORT}, {390, 399, RTENAME},
+    {400, 409, RTSHORT}, {410, 419, RTSTR},   {420, 429, RTLONG},   {430, 439, RTSTR},
+    {440, 459, RTLONG},  {460, 469, RTREAL},  {470, 479, RTSTR},    {480, 481, RTENAME},
+    {999, 1003, RTSTR},  {1004, 1004, RTRESBUF}, {1005, 1009, RTSTR}, {1010, 1013, RT3DPOINT},
+    {1040, 1042, RTREAL}, {1060, 1070, RTSHORT}, {1071, 1071, RTLONG},
+};
+
+ACHAR* CopyText(const std::string& utf8)
+{
+    std::basic_string<ACHAR> text = arx::ToAchar(utf8);
+    auto* copy = static_cast<ACHAR*>(std::malloc((text.size() + 1) * sizeof(ACHAR)));
+    std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(ACHAR));
+    return copy;
+}
+
+resbuf* NewItem(short type)
+{
+    auto* item = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+    item->restype = type;
+    return item;
+}
+
+bool IsNil(const ads_name name)
+{
+    return !name || (name[0] == 0 && name[1] == 0);
+}
+
+// The database and record an entity name stands for, or null.
+DatabaseImpl* Resolve(const ads_name name, uint32_t& record)
+{
+    if (IsNil(name)) return nullptr;
+    DatabaseImpl* db = DatabaseImpl::FromSerial(name[0]);
+    if (!db || name[1] < 0 || static_cast<uint64_t>(name[1]) >= db->records.size()) return nullptr;
+    record = static_cast<uint32_t>(name[1]);
+    return db;
+}
+
+void NameOf(const DatabaseImpl& db, uint32_t record, int64_t name[2])
+{
+    name[0] = db.serial;
+    name[1] = record;
+}
+
+bool WantsApplication(const resbuf* applications, const std::string& name)
+{
+    for (const resbuf* a = applications; a; a = a->rbnext) {
+        if ((a->restype != RTSTR && a->restype != 1001) || !a->resval.rstring) continue;
+        std::string wanted = arx::FromAchar(a->resval.rstring);
+        if (wanted == "*" || arx::EqualsNoCase(wanted, name)) return true;
+    }
+    return false;
+}
+
+class ListBuilder {
+public:
+    void Add(resbuf* item)
+    {
+        if (!m_head) m_head = item;
+        else m_tail->rbnext = item;
+        m_tail = item;
+    }
+    resbuf* Take()
+    {
+        resbuf* head = m_head;
+        m_head = m_tail = nullptr;
+        return head;
+    }
+    ~ListBuilder() { acutRelRb(m_head); }
+
+private:
+    resbuf* m_head = nullptr;
+    resbuf* m_tail = nullptr;
+};
+
+resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
+{
+    const dxf::Drawing& d = db.drawing;
+    resbuf* item = NewItem(tag.code);
+    switch (type) {
+    case RTREAL: item->resval.rreal = dxf::RealValue(d, tag); break;
+    case RTSHORT: item->resval.rint = static_cast<short>(dxf::IntValue(d, tag)); break;
+    case RTLONG: item->resval.rlong = static_cast<int32_t>(dxf::IntValue(d, tag)); break;
+    case RTINT64: item->resval.mnInt64 = dxf::IntValue(d, tag); break;
+    case RTSTR: item->resval.rstring = CopyText(dxf::TextValue(d, tag)); break;
+    case RTENAME: {
+        uint32_t target = db.FindHandle(dxf::HandleValue(d, tag));
+        if (target != kNone) NameOf(db, target, item->resval.rlname);
+        break;
+    }
+    case RTRESBUF: {
+        std::string bytes = dxf::BinaryValue(d, tag);
+        size_t length = bytes.size() > 32767 ? 32767 : bytes.size();
+        item->resval.rbinary.clen = static_cast<short>(length);
+        item->resval.rbinary.buf = static_cast<char*>(std::malloc(length ? length : 1));
+        std::memcpy(item->resval.rbinary.buf, bytes.data(), length);
+        break;
+    }
+    default: break;
+    }
+    return item;
+}
+
+}  // namespace
+
+int acdbGroupCodeValueType(int code)
+{
+    for (const CodeRange& range : kListKinds) {
+        if (code >= range.first && code <= range.last) return range.type;
+    }
+    return RTNONE;
+}
+
+resbuf* acutNewRb(int type)
+{
+    return NewItem(static_cast<short>(type));
+}
+
+int acutRelRb(resbuf* list)
+{
+    while (list) {
+        resbuf* next = list->rbnext;
+        int kind = list->restype >= 5000 || list->restype < -5 ? list->restype : acdbGroupCodeValueType(list->restype);
+        if (kind == RTSTR) std::free(list->resval.rstring);
+        if (kind == RTRESBUF) std::free(list->resval.rbinary.buf);
+        std::free(list);
+        list = next;
+    }
+    return RTNORM;
+}
+
+resbuf* acutBuildList(int type, ...)
+{
+    ListBuilder list;
+    va_list args;
+    va_start(args, type);
+    for (int t = type; t != 0; t = va_arg(args, int)) {
+        resbuf* item = NewItem(static_cast<short>(t));
+        int kind = t >= 5000 || t < -5 ? t : acdbGroupCodeValueType(t);
+        switch (kind) {
+        case RTSTR: {
+            const ACHAR* text = va_arg(args, const ACHAR*);
+            std::basic_string<ACHAR> copy = text ? text : ACRX_T("");
+            item->resval.rstring = static_cast<ACHAR*>(std::malloc((copy.size() + 1) * sizeof(ACHAR)));
+            std::memcpy(item->resval.rstring, copy.c_str(), (copy.size() + 1) * sizeof(ACHAR));
+            break;
+        }
+        case RTSHORT: item->resval.rint = static_cast<short>(va_arg(args, int)); break;
+        case RTLONG: item->resval.rlong = va_arg(args, int32_t); break;
+        case RTREAL: item->resval.rreal = va_arg(args, double); break;
+        default: break;
+        }
+        list.Add(item);
+    }
+    va_end(args);
+    return list.Take();
+}
+
+int acdbGetAdsName(ads_name name, AcDbObjectId id)
+{
+    name[0] = name[1] = 0;
+    if (id.isNull() || id.record() >= id.impl()->records.size()) return RTERROR;
+    NameOf(*id.impl(), id.record(), name);
+    return RTNORM;
+}
+
+int acdbGetObjectId(AcDbObjectId& id, const ads_name name)
+{
+    id = AcDbObjectId::kNull;
+    uint32_t record = 0;
+    DatabaseImpl* db = Resolve(name, record);
+    if (!db) return RTERROR;
+    id = AcDbObjectId(db, record);
+    return RTNORM;
+}
+
+resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
+{
+    uint32_t record = 0;
+    DatabaseImpl* db = Resolve(name, record);
+    if (!db) return nullptr;
+    const arx::ObjectRecord& r = db->records[record];
+    // The list is read from the object as it stands; one open for write may be half-changed.
+    if (r.is(arx::kErased) || r.writer || r.object == kNone) return nullptr;
+
+    const dxf::Drawing& d = db->drawing;
+    auto tags = db->TagsOf(record);
+    if (tags.empty()) return nullptr;
+    ListBuilder list;
+    resbuf* self = NewItem(-1);
+    NameOf(*db, record, self->resval.rlname);
+    list.Add(self);
+
+    const std::string type = dxf::TextValue(d, tags.front());
+    const int handleCode = type == "DIMSTYLE" ? 105 : 5;
+    // The record's handle stands right after the type: the file's, the one given at load to an
+    // object without one, or the fresh one that replaced a repeated handle.
+    const size_t kNoHandle = static_cast<size_t>(-1);
+    size_t fileHandleAt = kNoHandle;
+    for (size_t i = 1; i < tags.size() && i <= 3; ++i) {
+        if (tags[i].code == handleCode) {
+            fileHandleAt = i;
+            break;
+        }
+    }
+    auto addHandle = [&] {
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(r.handle));
+        resbuf* item = NewItem(static_cast<short>(handleCode));
+        item->resval.rstring = CopyText(digits);
+        list.Add(item);
+    };
+
+    bool inExtendedData = false;
+    bool applicationWanted = false;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const dxf::Tag& tag = tags[i];
+        if (i == fileHandleAt) {
+            addHandle();
+            continue;
+        }
+        if (i == 1 && fileHandleAt == kNoHandle) addHandle();
+        if (tag.code == 1001) {
+            if (!applications) break;
+            if (!inExtendedData) {
+                list.Add(NewItem(-3));
+                inExtendedData = true;
+            }
+            applicationWanted = WantsApplication(applications, dxf::TextValue(d, tag));
+        }
+        if (inExtendedData && !applicationWanted) continue;
+
+        const int kind = acdbGroupCodeValueType(tag.code);
+        if (kind == RT3DPOINT) {
+            resbuf* item = NewItem(tag.code);
+            item->resval.rpoint[0] = dxf::RealValue(d, tag);
+            if (i + 1 < tags.size() && tags[i + 1].code == tag.code + 10) {
+                item->resval.rpoint[1] = dxf::RealValue(d, tags[++i]);
+                if (i + 1 < tags.size() && tags[i + 1].code == tag.code + 20) {
+                    item->resval.rpoint[2] = dxf::RealValue(d, tags[++i]);
+                }
+            }
+            list.Add(item);
+            continue;
+        }
+        list.Add(ItemOf(*db, tag, kind));
+    }
+    if (tags.size() == 1) addHandle();
+    return list.Take();
+}
+
+resbuf* acdbEntGet(const ads_name name)
+{
+    return acdbEntGetX(name, nullptr);
+}
+
+int acdbEntNext(const ads_name name, ads_name next)
+{
+    next[0] = next[1] = 0;
+    DatabaseImpl* db = nullptr;
+    size_t position = 0;
+    if (IsNil(name)) {
+        // The first entity of the drawing's entity section.
+        db = DatabaseImpl::Latest();
+        if (!db) return RTERROR;
+        while (position < db->entitySequence.size()) {
+            const arx::ObjectRecord& r = db->records[db->entitySequence[position]];
+            if (db->drawing.objects[r.object].section == dxf::SectionKind::Entities) break;
+            ++position;
+        }
+    } else {
+        uint32_t record = 0;
+        db = Resolve(name, record);
+        if (!db || db->records[record].sequence == kNone) return RTERROR;
+        position = db->records[record].sequence + 1;
+    }
+    for (; position < db->entitySequence.size(); ++position) {
+        uint32_t candidate = db->entitySequence[position];
+        if (db->records[candidate].is(arx::kErased)) continue;
+        NameOf(*db, candidate, next);
+        return RTNORM;
+    }
+    return RTERROR;
+}
+
+int acdbHandEnt(const ACHAR* handle, ads_name name)
+{
+    name[0] = name[1] = 0;
+    DatabaseImpl* db = DatabaseImpl::Latest();
+    if (!db || !handle) return RTERROR;
+    uint32_t record = db->FindHandle(AcDbHandle(handle).value());
+    if (record == kNone || !db->records[record].is(arx::kIsEntity) || db->records[record].is(arx::kErased)) {
+        return RTERROR;
+    }
+    NameOf(*db, record, name);
+    return RTNORM;
+}
+
+int acdbNameClear(ads_name name)
+{
+    name[0] = name[1] = 0;
+    return RTNORM;
+}
+
+bool acdbNameNil(const ads_name name)
+{
+    return IsNil(name);
+}

@@ -1,0 +1,424 @@
+// Loading a drawing into records: every database object gets its run-time class, its handle, its
+// owner and its place in the block, table and entity sequences the API walks.
+#include "DatabaseImpl.h"
+
+#include <dbents.h>
+#include <dbsymtb.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace arx {
+
+namespace {
+
+std::unordered_map<int64_t, DatabaseImpl*>& Registry()
+{
+    static std::unordered_map<int64_t, DatabaseImpl*> registry;
+    return registry;
+}
+
+int64_t g_nextSerial = 1;
+int64_t g_latestSerial = 0;
+
+bool IsStructural(std::string_view type)
+{
+    return type == "SECTION" || type == "ENDSEC" || type == "ENDTAB" || type == "EOF";
+}
+
+// The owner handle: the first 330 outside the application groups ({ACAD_REACTORS ... }), which
+// come before it and hold 330s of their own.
+uint64_t OwnerHandleOf(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags)
+{
+    int depth = 0;
+    for (const dxf::Tag& tag : tags) {
+        if (tag.code == 102) {
+            std::string_view text = drawing.Bytes(tag);
+            if (!text.empty() && text.front() == '{') ++depth;
+            else if (depth > 0) --depth;
+            continue;
+        }
+        if (tag.code == 1001) break;  // extended data
+        if (tag.code == 330 && depth == 0) return dxf::HandleValue(drawing, tag);
+        if (tag.code == 100 && depth == 0) {
+            // The owner precedes the first subclass marker; a 330 after it is data of the class.
+            break;
+        }
+    }
+    return 0;
+}
+
+bool FirstIntOf(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, int code, int64_t& value)
+{
+    for (const dxf::Tag& tag : tags) {
+        if (tag.code == code) {
+            value = dxf::IntValue(drawing, tag);
+            return true;
+        }
+        if (tag.code == 1001) break;
+    }
+    return false;
+}
+
+std::string FirstTextOf(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, int code)
+{
+    for (const dxf::Tag& tag : tags) {
+        if (tag.code == code) return dxf::TextValue(drawing, tag);
+        if (tag.code == 1001) break;
+    }
+    return {};
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+const char* const kModelSpaceName = "*Model_Space";
+const char* const kPaperSpaceName = "*Paper_Space";
+
+}  // namespace
+
+DatabaseImpl::DatabaseImpl()
+{
+    serial = g_nextSerial++;
+    Registry()[serial] = this;
+    g_latestSerial = serial;
+}
+
+DatabaseImpl::~DatabaseImpl()
+{
+    Registry().erase(serial);
+}
+
+DatabaseImpl* DatabaseImpl::FromSerial(int64_t serialNumber)
+{
+    auto found = Registry().find(serialNumber);
+    return found == Registry().end() ? nullptr : found->second;
+}
+
+DatabaseImpl* DatabaseImpl::Latest()
+{
+    return FromSerial(g_latestSerial);
+}
+
+std::span<const dxf::Tag> DatabaseImpl::TagsOf(uint32_t record) const
+{
+    const ObjectRecord& r = records[record];
+    if (r.object == kNone) return {};
+    return drawing.TagsOf(r.object);
+}
+
+std::vector<dxf::Tag>& DatabaseImpl::EditTags(uint32_t record)
+{
+    return drawing.EditTags(records[record].object);
+}
+
+std::string DatabaseImpl::TypeName(uint32_t record) const
+{
+    std::span<const dxf::Tag> tags = TagsOf(record);
+    if (tags.empty() || tags.front().code != 0) return {};
+    return dxf::TextValue(drawing, tags.front());
+}
+
+uint32_t DatabaseImpl::FindHandle(uint64_t handle) const
+{
+    if (handle == 0) return kNone;
+    auto found = std::lower_bound(handleIndex.begin(), handleIndex.end(), std::make_pair(handle, uint32_t(0)));
+    if (found != handleIndex.end() && found->first == handle) return found->second;
+    auto added = addedHandles.find(handle);
+    return added == addedHandles.end() ? kNone : added->second;
+}
+
+uint64_t DatabaseImpl::TakeHandle()
+{
+    return nextHandle++;
+}
+
+Acad::ErrorStatus DatabaseImpl::Load(const std::string& utf8Path)
+{
+    dxf::ReadResult result = dxf::ReadDrawingFile(utf8Path, drawing);
+    switch (result.status) {
+    case dxf::ReadStatus::Ok: break;
+    case dxf::ReadStatus::FileAccessError: return Acad::eFileAccessErr;
+    case dxf::ReadStatus::IsDwg: return Acad::eDwgNotSupported;
+    case dxf::ReadStatus::NotDxf: return Acad::eBadDwgHeader;
+    case dxf::ReadStatus::TooLarge: return Acad::eFileTooLarge;
+    case dxf::ReadStatus::Damaged: return Acad::eDwgNeedsRecovery;
+    }
+    fileName = ToAchar(utf8Path);
+    Index();
+    return Acad::eOk;
+}
+
+void DatabaseImpl::Index()
+{
+    const bool isR12 = drawing.version != 0 && drawing.version <= 1009;
+    uint64_t handleSeed = 0;
+
+    // Block table records by handle and by name, known before the BLOCKS and ENTITIES sections.
+    std::unordered_map<uint64_t, uint32_t> blockByRecordHandle;
+    auto blockByName = [this](std::string_view name) -> uint32_t {
+        for (uint32_t b = 0; b < blocks.size(); ++b) {
+            if (EqualsNoCase(blocks[b].name, name)) return b;
+        }
+        return kNone;
+    };
+
+    uint32_t currentTable = kNone;
+    uint32_t currentBlock = kNone;
+    uint32_t subOwner = kNone;  // the polyline or insert whose vertices or attributes follow
+    records.reserve(drawing.objects.size());
+
+    for (uint32_t objectIndex : drawing.order) {
+        const dxf::Object& object = drawing.objects[objectIndex];
+        std::span<const dxf::Tag> tags = drawing.TagsOf(object);
+        if (tags.empty() || tags.front().code != 0) continue;  // comments before the first section
+        const std::string type = dxf::TextValue(drawing, tags.front());
+
+        if (object.section == dxf::SectionKind::Header) {
+            // $HANDSEED: the next handle the drawing would give.
+            for (size_t i = 0; i + 1 < tags.size(); ++i) {
+                if (tags[i].code == 9 && drawing.Bytes(tags[i]) == "$HANDSEED" && tags[i + 1].code == 5) {
+                    handleSeed = dxf::HandleValue(drawing, tags[i + 1]);
+                }
+            }
+            continue;
+        }
+        if (type == "ENDSEC" && object.section == dxf::SectionKind::Entities) entitiesEnd = objectIndex;
+        if (IsStructural(type)) {
+            if (type == "ENDTAB") currentTable = kNone;
+            subOwner = kNone;
+            continue;
+        }
+        if (object.section == dxf::SectionKind::Header || object.section == dxf::SectionKind::Classes ||
+            object.section == dxf::SectionKind::Thumbnail || object.section == dxf::SectionKind::None) {
+            continue;
+        }
+
+        ObjectRecord record;
+        record.object = objectIndex;
+        record.objectClass = ClassOfObject(type, object.section, drawing, tags);
+        const uint32_t index = static_cast<uint32_t>(records.size());
+
+        if (object.section == dxf::SectionKind::Tables) {
+            if (type == "TABLE") {
+                TableInfo table;
+                table.record = index;
+                table.name = FirstTextOf(drawing, tags, 2);
+                record.aux = static_cast<uint32_t>(tables.size());
+                currentTable = record.aux;
+                if (table.name == "BLOCK_RECORD") blockTable = currentTable;
+                if (table.name == "LAYER") layerTable = currentTable;
+                tables.push_back(std::move(table));
+            } else if (currentTable != kNone) {
+                record.owner = tables[currentTable].record;
+                tables[currentTable].entries.push_back(index);
+                if (type == "BLOCK_RECORD") {
+                    BlockInfo block;
+                    block.record = index;
+                    block.name = FirstTextOf(drawing, tags, 2);
+                    record.aux = static_cast<uint32_t>(blocks.size());
+                    // Known now, so that BLOCK and the entities that follow find their record.
+                    for (const dxf::Tag& tag : tags) {
+                        if (tag.code != 5) continue;
+                        uint64_t handle = dxf::HandleValue(drawing, tag);
+                        if (handle) blockByRecordHandle.emplace(handle, record.aux);
+                        break;
+                    }
+                    blocks.push_back(std::move(block));
+                }
+            }
+            records.push_back(record);
+            continue;
+        }
+
+        if (object.section == dxf::SectionKind::Entities || object.section == dxf::SectionKind::Blocks) {
+            record.flags |= kIsEntity;
+            record.sequence = static_cast<uint32_t>(entitySequence.size());
+            entitySequence.push_back(index);
+
+            if (type == "BLOCK") {
+                std::string name = FirstTextOf(drawing, tags, 2);
+                uint64_t ownerHandle = OwnerHandleOf(drawing, tags);
+                uint32_t block = kNone;
+                auto byHandle = blockByRecordHandle.find(ownerHandle);
+                if (ownerHandle && byHandle != blockByRecordHandle.end()) block = byHandle->second;
+                if (block == kNone) block = blockByName(name);
+                if (block == kNone || blocks[block].begin != kNone) {
+                    // No block record for it (R12, or a damaged table): the loader makes one.
+                    BlockInfo info;
+                    info.name = name;
+                    blocks.push_back(std::move(info));
+                    block = static_cast<uint32_t>(blocks.size() - 1);
+                }
+                blocks[block].begin = index;
+                currentBlock = block;
+                subOwner = kNone;
+                record.owner = blocks[block].record;  // fixed below for made-up records
+                records.push_back(record);
+                continue;
+            }
+            if (type == "ENDBLK") {
+                if (currentBlock != kNone) {
+                    blocks[currentBlock].end = index;
+                    record.owner = blocks[currentBlock].record;
+                }
+                currentBlock = kNone;
+                subOwner = kNone;
+                records.push_back(record);
+                continue;
+            }
+
+            // Vertices and attributes belong to the polyline or insert before them, up to SEQEND.
+            const bool isSub = type == "VERTEX" || type == "ATTRIB" || type == "SEQEND";
+            if (isSub && subOwner != kNone) {
+                record.flags |= kSubEntity;
+                record.owner = subOwner;
+                records.push_back(record);
+                if (type == "SEQEND") subOwner = kNone;
+                continue;
+            }
+            subOwner = kNone;
+            if (type == "POLYLINE") subOwner = index;
+            int64_t attributesFollow = 0;
+            if (type == "INSERT" && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0) {
+                subOwner = index;
+            }
+
+            uint32_t block = kNone;
+            if (object.section == dxf::SectionKind::Blocks) {
+                block = currentBlock;
+            } else {
+                uint64_t ownerHandle = isR12 ? 0 : OwnerHandleOf(drawing, tags);
+                auto byHandle = blockByRecordHandle.find(ownerHandle);
+                if (ownerHandle && byHandle != blockByRecordHandle.end()) {
+                    block = byHandle->second;
+                } else {
+                    // R12 and owner-less entities: the paper-space flag decides.
+                    int64_t paperSpace = 0;
+                    FirstIntOf(drawing, tags, 67, paperSpace);
+                    block = paperSpace ? kNone - 1 : kNone - 2;  // resolved once spaces are known
+                }
+            }
+            record.aux = block;  // temporary: the block this top-level entity belongs to
+            records.push_back(record);
+            continue;
+        }
+
+        // OBJECTS section: dictionaries, layouts and the like.
+        records.push_back(record);
+    }
+
+    // ---- Handles --------------------------------------------------------------------------------
+    std::vector<std::pair<uint64_t, uint32_t>> fileHandles;
+    fileHandles.reserve(records.size());
+    uint64_t highest = 0;
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        ObjectRecord& r = records[i];
+        std::span<const dxf::Tag> tags = drawing.TagsOf(r.object);
+        const int handleCode = (tags.size() > 0 && drawing.Bytes(tags.front()) == "DIMSTYLE") ? 105 : 5;
+        for (size_t t = 1; t < tags.size() && t < 4; ++t) {
+            if (tags[t].code != handleCode) continue;
+            bool ok = false;
+            uint64_t value = dxf::HandleValue(drawing, tags[t], &ok);
+            if (ok && value != 0) {
+                r.handle = value;
+                fileHandles.emplace_back(value, i);
+                highest = std::max(highest, value);
+            }
+            break;
+        }
+    }
+    std::stable_sort(fileHandles.begin(), fileHandles.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    handleIndex.clear();
+    handleIndex.reserve(records.size());
+    for (size_t i = 0; i < fileHandles.size(); ++i) {
+        if (i > 0 && fileHandles[i].first == fileHandles[i - 1].first) {
+            // A repeated handle stays with the first object in file order; the later one gets a
+            // fresh handle below.
+            records[fileHandles[i].second].handle = 0;
+            continue;
+        }
+        handleIndex.push_back(fileHandles[i]);
+        records[fileHandles[i].second].flags |= kHandleInFile;
+    }
+    nextHandle = std::max(handleSeed, highest + 1);
+    if (nextHandle == 0) nextHandle = 1;
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        if (records[i].handle != 0) continue;
+        records[i].handle = TakeHandle();
+        handleIndex.emplace_back(records[i].handle, i);  // fresh handles are above all others
+    }
+
+    // ---- Blocks and spaces ----------------------------------------------------------------------
+    if (blockTable == kNone) {
+        // R12 (or a drawing without block records): a made-up block table with a record per block.
+        TableInfo table;
+        table.name = "BLOCK_RECORD";
+        ObjectRecord tableRecord;
+        tableRecord.objectClass = TableClassOf("BLOCK_RECORD");
+        tableRecord.flags = kSynthetic;
+        tableRecord.aux = static_cast<uint32_t>(tables.size());
+        table.record = static_cast<uint32_t>(records.size());
+        records.push_back(tableRecord);
+        blockTable = static_cast<uint32_t>(tables.size());
+        tables.push_back(std::move(table));
+    }
+    auto makeBlockRecord = [this](uint32_t b) {
+        ObjectRecord r;
+        r.objectClass = AcDbBlockTableRecord::desc();
+        r.flags = kSynthetic;
+        r.aux = b;
+        r.owner = tables[blockTable].record;
+        blocks[b].record = static_cast<uint32_t>(records.size());
+        tables[blockTable].entries.push_back(blocks[b].record);
+        records.push_back(r);
+    };
+    for (uint32_t b = 0; b < blocks.size(); ++b) {
+        if (blocks[b].record == kNone) makeBlockRecord(b);
+    }
+    for (uint32_t b = 0; b < blocks.size(); ++b) {
+        if (modelSpace == kNone && (EqualsNoCase(blocks[b].name, kModelSpaceName) || EqualsNoCase(blocks[b].name, "$MODEL_SPACE"))) modelSpace = b;
+        if (paperSpace == kNone && (EqualsNoCase(blocks[b].name, kPaperSpaceName) || EqualsNoCase(blocks[b].name, "$PAPER_SPACE"))) paperSpace = b;
+    }
+    if (modelSpace == kNone) {
+        BlockInfo info;
+        info.name = kModelSpaceName;
+        blocks.push_back(std::move(info));
+        modelSpace = static_cast<uint32_t>(blocks.size() - 1);
+        makeBlockRecord(modelSpace);
+    }
+    if (paperSpace == kNone) {
+        BlockInfo info;
+        info.name = kPaperSpaceName;
+        blocks.push_back(std::move(info));
+        paperSpace = static_cast<uint32_t>(blocks.size() - 1);
+        makeBlockRecord(paperSpace);
+    }
+    blocks[modelSpace].isModelSpace = true;
+    blocks[paperSpace].isPaperSpace = true;
+    for (uint32_t b = 0; b < blocks.size(); ++b) {
+        if (StartsWithNoCase(blocks[b].name, kPaperSpaceName)) blocks[b].isPaperSpace = true;
+        if (blocks[b].begin != kNone) records[blocks[b].begin].owner = blocks[b].record;
+        if (blocks[b].end != kNone) records[blocks[b].end].owner = blocks[b].record;
+    }
+
+    // Top-level entities join their block's list in file order.
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        ObjectRecord& r = records[i];
+        if (!r.is(kIsEntity) || r.is(kSubEntity)) continue;
+        std::string_view type = drawing.Bytes(drawing.TagsOf(r.object).front());
+        if (type == "BLOCK" || type == "ENDBLK") continue;
+        uint32_t block = r.aux;
+        r.aux = kNone;
+        if (block == kNone - 1) block = paperSpace;
+        else if (block == kNone - 2 || block == kNone) block = modelSpace;
+        if (block >= blocks.size()) block = modelSpace;
+        r.owner = blocks[block].record;
+        blocks[block].entities.push_back(i);
+    }
+}
+
+}  // namespace arx

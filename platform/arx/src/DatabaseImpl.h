@@ -1,0 +1,121 @@
+// The inside of a database: the DXF drawing it was read from, and one record per database object
+// (table records, entities, block begin and end, objects of the OBJECTS section) with its handle,
+// its run-time class, its owner and its open state. Objects are views over the records' tags.
+#pragma once
+
+#include "dxf/DxfModel.h"
+
+#include <dbmain.h>
+
+#include <span>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace arx {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+enum RecordFlag : uint8_t {
+    kIsEntity = 1,
+    kErased = 2,
+    kSubEntity = 4,       // a vertex, attribute or sequence end that belongs to the record before it
+    kHandleInFile = 8,    // the object's handle group in the file holds record.handle
+    kSynthetic = 16,      // made by the loader (block records of an R12 drawing); never written
+};
+
+struct ObjectRecord {
+    uint64_t handle = 0;
+    AcRxClass* objectClass = nullptr;
+    uint32_t object = kNone;    // index into drawing.objects
+    uint32_t owner = kNone;     // block record of a top-level entity, owner entity of a sub-entity,
+                                // table of a table record
+    uint32_t sequence = kNone;  // position in the entity sequence
+    uint32_t aux = kNone;       // block index of a block table record, table index of a table
+    uint16_t readers = 0;
+    bool writer = false;
+    uint8_t flags = 0;
+
+    bool is(RecordFlag flag) const { return (flags & flag) != 0; }
+};
+
+struct BlockInfo {
+    uint32_t record = kNone;       // the block table record
+    uint32_t begin = kNone;        // BLOCK
+    uint32_t end = kNone;          // ENDBLK
+    std::string name;              // UTF-8
+    std::vector<uint32_t> entities;  // top-level entity records in file order
+    bool isModelSpace = false;
+    bool isPaperSpace = false;
+};
+
+struct TableInfo {
+    uint32_t record = kNone;        // the TABLE object
+    std::string name;               // "LAYER", "BLOCK_RECORD", ...
+    std::vector<uint32_t> entries;  // record indices in file order
+};
+
+struct DatabaseImpl {
+    DatabaseImpl();
+    ~DatabaseImpl();
+
+    AcDbDatabase* owner = nullptr;
+    int64_t serial = 0;  // first word of the entity names of this database
+    dxf::Drawing drawing;
+    std::basic_string<ACHAR> fileName;
+
+    std::vector<ObjectRecord> records;
+    std::vector<uint32_t> entitySequence;  // entity records in file order, sub-entities after owners
+    std::vector<BlockInfo> blocks;
+    std::vector<TableInfo> tables;
+    uint32_t blockTable = kNone;   // index into tables
+    uint32_t layerTable = kNone;
+    uint32_t modelSpace = kNone;   // index into blocks
+    uint32_t paperSpace = kNone;
+    uint32_t entitiesEnd = kNone;  // object index of the ENDSEC that closes ENTITIES
+    uint64_t nextHandle = 1;
+
+    // Handles in ascending order for look-up; handles given after loading go to the map.
+    std::vector<std::pair<uint64_t, uint32_t>> handleIndex;
+    std::unordered_map<uint64_t, uint32_t> addedHandles;
+
+    Acad::ErrorStatus Load(const std::string& utf8Path);
+    void BuildEmpty();
+    void Index();  // records, blocks, tables and handles of the drawing just read
+    uint32_t FindHandle(uint64_t handle) const;  // record index, or kNone
+
+    AcDbObjectId IdOf(uint32_t record) { return AcDbObjectId(this, record); }
+    std::span<const dxf::Tag> TagsOf(uint32_t record) const;
+    std::vector<dxf::Tag>& EditTags(uint32_t record);
+    std::string TypeName(uint32_t record) const;
+
+    // Opening and closing by the host's rules.
+    Acad::ErrorStatus Open(AcDbObject*& object, uint32_t record, AcDb::OpenMode mode, bool openErased);
+    void Release(uint32_t record, AcDb::OpenMode mode);
+
+    // Moves a new entity into a block: its groups become tags of the drawing, it gets a handle and
+    // stays open for write as the given object. Returns its record, or kNone.
+    uint32_t AppendEntity(uint32_t block, AcDbEntity& entity);
+    bool handlesTaken = false;  // new objects were given handles: $HANDSEED moves on save
+    uint64_t TakeHandle();
+
+    static DatabaseImpl* FromSerial(int64_t serial);
+    static DatabaseImpl* Latest();
+};
+
+// The run-time class of an object from its DXF type and, where the type has several classes
+// (POLYLINE, VERTEX, DIMENSION, INSERT), from its flags. Types the tree does not model get a class
+// of their own under AcDbEntity (in BLOCKS and ENTITIES) or AcDbObject.
+AcRxClass* ClassOfObject(const std::string& typeName, dxf::SectionKind section, const dxf::Drawing& drawing,
+                         std::span<const dxf::Tag> tags);
+AcRxClass* TableClassOf(const std::string& tableName);
+AcRxObject* CreateObjectOf(AcRxClass* objectClass);
+
+// Text conversions between the API's ACHAR texts and the drawing's UTF-8.
+std::basic_string<ACHAR> ToAchar(const std::string& utf8);
+std::string FromAchar(const ACHAR* text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace arx

@@ -1,0 +1,647 @@
+// Typed views of the entities the plug-in and its tests read and edit: colours, layers, points,
+// texts, block references with their attributes, dimensions' colour overrides and extents.
+#include "DatabaseImpl.h"
+#include "PendingObject.h"
+
+#include <dbdim.h>
+#include <dbents.h>
+#include <dbsymtb.h>
+
+#include <algorithm>
+#include <cmath>
+
+using arx::DatabaseImpl;
+using arx::kNone;
+
+namespace {
+
+const char kEntityPart[] = "AcDbEntity";
+
+bool HasMarker(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, std::string_view marker)
+{
+    for (const dxf::Tag& tag : tags) {
+        if (tag.code == 1001) break;
+        if (tag.code == 100 && drawing.Bytes(tag) == marker) return true;
+    }
+    return false;
+}
+
+// The range of the entity's common groups (layer, linetype, colour): the AcDbEntity part, or in
+// R12 everything before the extended data.
+std::pair<size_t, size_t> CommonPart(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags)
+{
+    size_t end = tags.size();
+    for (size_t i = 1; i < tags.size(); ++i) {
+        if (tags[i].code == 1001) {
+            end = i;
+            break;
+        }
+    }
+    for (size_t i = 1; i < end; ++i) {
+        if (tags[i].code == 100 && drawing.Bytes(tags[i]) == kEntityPart) {
+            size_t stop = i + 1;
+            while (stop < end && tags[stop].code != 100) ++stop;
+            return {i + 1, stop};
+        }
+    }
+    return {1, end};
+}
+
+// Sets the colour group of one record's tags and drops true colour and colour-book name.
+void WriteColourIndex(DatabaseImpl& db, uint32_t record, int colour)
+{
+    auto& tags = db.EditTags(record);
+    auto range = CommonPart(db.drawing, tags);
+    for (size_t i = range.second; i-- > range.first;) {
+        if (tags[i].code == 420 || tags[i].code == 430) {
+            tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(i));
+            --range.second;
+        }
+    }
+    dxf::Tag colourTag = dxf::MakeIntTag(db.drawing, 62, colour);
+    size_t insertAt = range.first;
+    for (size_t i = range.first; i < range.second; ++i) {
+        if (tags[i].code == 62) {
+            tags[i] = colourTag;
+            return;
+        }
+        // The colour goes after the layer and linetype, where the host writes it.
+        if (tags[i].code == 8 || tags[i].code == 6) insertAt = i + 1;
+    }
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(insertAt), colourTag);
+}
+
+// Records of the sub-entities (vertices, attributes, sequence end) that follow an entity.
+std::vector<uint32_t> SubEntitiesOf(const DatabaseImpl& db, uint32_t record)
+{
+    std::vector<uint32_t> subs;
+    const arx::ObjectRecord& r = db.records[record];
+    if (r.sequence == kNone) return subs;
+    for (size_t s = r.sequence + 1; s < db.entitySequence.size(); ++s) {
+        uint32_t sub = db.entitySequence[s];
+        const arx::ObjectRecord& subRecord = db.records[sub];
+        if (!subRecord.is(arx::kSubEntity) || subRecord.owner != record) break;
+        subs.push_back(sub);
+    }
+    return subs;
+}
+
+}  // namespace
+
+// ---- Colours and extents -------------------------------------------------------------------------
+
+Adesk::UInt16 AcCmColor::colorIndex() const
+{
+    return m_index;
+}
+
+Acad::ErrorStatus AcCmColor::setColorIndex(Adesk::UInt16 index)
+{
+    if (index > 257) return Acad::eInvalidInput;
+    m_index = index;
+    m_rgb = 0;
+    m_method = index == AcDb::kColorByLayer ? kByLayer : index == AcDb::kColorByBlock ? kByBlock : kByACI;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcCmColor::setRGB(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue)
+{
+    m_method = kByColor;
+    m_rgb = (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue;
+    return Acad::eOk;
+}
+
+AcDbExtents::AcDbExtents() : m_min(1e300, 1e300, 1e300), m_max(-1e300, -1e300, -1e300) {}
+
+void AcDbExtents::addPoint(const AcGePoint3d& p)
+{
+    m_min = AcGePoint3d(std::min(m_min.x, p.x), std::min(m_min.y, p.y), std::min(m_min.z, p.z));
+    m_max = AcGePoint3d(std::max(m_max.x, p.x), std::max(m_max.y, p.y), std::max(m_max.z, p.z));
+}
+
+void AcDbExtents::addExt(const AcDbExtents& other)
+{
+    if (!other.isValid()) return;
+    addPoint(other.minPoint());
+    addPoint(other.maxPoint());
+}
+
+// ---- Entities -------------------------------------------------------------------------------------------
+
+AcDbObjectId AcDbEntity::blockId() const
+{
+    return ownerId();
+}
+
+Adesk::UInt16 AcDbEntity::colorIndex() const
+{
+    if (isNewObject()) {
+        int64_t value = AcDb::kColorByLayer;
+        getInt(62, value);
+        return static_cast<Adesk::UInt16>(value);
+    }
+    if (!impl()) return AcDb::kColorByLayer;
+    auto tags = impl()->TagsOf(record());
+    auto range = CommonPart(impl()->drawing, tags);
+    for (size_t i = range.first; i < range.second; ++i) {
+        if (tags[i].code == 62) return static_cast<Adesk::UInt16>(std::abs(dxf::IntValue(impl()->drawing, tags[i])));
+    }
+    return AcDb::kColorByLayer;
+}
+
+AcCmColor AcDbEntity::color() const
+{
+    AcCmColor colour;
+    colour.setColorIndex(colorIndex());
+    if (!impl() || isNewObject()) return colour;
+    auto tags = impl()->TagsOf(record());
+    auto range = CommonPart(impl()->drawing, tags);
+    for (size_t i = range.first; i < range.second; ++i) {
+        if (tags[i].code == 420) {
+            int64_t rgb = dxf::IntValue(impl()->drawing, tags[i]);
+            colour.setRGB(static_cast<Adesk::UInt8>(rgb >> 16), static_cast<Adesk::UInt8>(rgb >> 8),
+                          static_cast<Adesk::UInt8>(rgb));
+        }
+    }
+    return colour;
+}
+
+Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 colour, bool doSubents)
+{
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    if (colour > 256) return Acad::eInvalidInput;
+    if (isNewObject()) return setInt(62, colour);
+    DatabaseImpl& db = *impl();
+    WriteColourIndex(db, record(), colour);
+    if (doSubents) {
+        for (uint32_t sub : SubEntitiesOf(db, record())) WriteColourIndex(db, sub, colour);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& colour, bool doSubents)
+{
+    return setColorIndex(colour.colorIndex(), doSubents);
+}
+
+std::basic_string<ACHAR> AcDbEntity::layer() const
+{
+    std::string name;
+    if (!getText(8, name, HasMarkerForThis() ? kEntityPart : nullptr)) name = "0";
+    return arx::ToAchar(name);
+}
+
+bool AcDbEntity::HasMarkerForThis() const
+{
+    return impl() && !isNewObject() && HasMarker(impl()->drawing, impl()->TagsOf(record()), kEntityPart);
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName, bool doSubents)
+{
+    if (!layerName) return Acad::eInvalidInput;
+    return setText(8, arx::FromAchar(layerName), HasMarkerForThis() ? kEntityPart : nullptr);
+}
+
+std::basic_string<ACHAR> AcDbEntity::linetype() const
+{
+    std::string name;
+    if (!getText(6, name, HasMarkerForThis() ? kEntityPart : nullptr)) name = "BYLAYER";
+    return arx::ToAchar(name);
+}
+
+namespace {
+
+// Every point group of the entity's own data (not of its extended data).
+void AddPointGroups(const DatabaseImpl& db, uint32_t record, AcDbExtents& extents)
+{
+    auto tags = db.TagsOf(record);
+    const dxf::Drawing& d = db.drawing;
+    for (size_t i = 1; i < tags.size(); ++i) {
+        int code = tags[i].code;
+        if (code == 1001) break;
+        if (code < 10 || code > 18) continue;
+        AcGePoint3d p(dxf::RealValue(d, tags[i]), 0, 0);
+        if (i + 1 < tags.size() && tags[i + 1].code == code + 10) p.y = dxf::RealValue(d, tags[i + 1]);
+        if (i + 2 < tags.size() && tags[i + 2].code == code + 20) p.z = dxf::RealValue(d, tags[i + 2]);
+        extents.addPoint(p);
+    }
+}
+
+}  // namespace
+
+Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const
+{
+    extents = AcDbExtents();
+    if (!impl() || isNewObject()) return Acad::eInvalidExtents;
+    const DatabaseImpl& db = *impl();
+    AcRxClass* own = isA();
+    if (own->isDerivedFrom(AcDbCircle::desc()) || own->isDerivedFrom(AcDbArc::desc())) {
+        AcGePoint3d c;
+        double r = 0;
+        getPoint(10, c);
+        getReal(40, r);
+        extents.addPoint(AcGePoint3d(c.x - r, c.y - r, c.z));
+        extents.addPoint(AcGePoint3d(c.x + r, c.y + r, c.z));
+        return Acad::eOk;
+    }
+    if (own->isDerivedFrom(AcDbEllipse::desc())) {
+        AcGePoint3d c, major;
+        getPoint(10, c);
+        getPoint(11, major);
+        double r = std::hypot(major.x, major.y);
+        extents.addPoint(AcGePoint3d(c.x - r, c.y - r, c.z));
+        extents.addPoint(AcGePoint3d(c.x + r, c.y + r, c.z));
+        return Acad::eOk;
+    }
+    if (own->isDerivedFrom(AcDbText::desc()) || own->isDerivedFrom(AcDbMText::desc())) {
+        // Estimated from height, width factor and length: the stand-in has no fonts.
+        AcGePoint3d p;
+        double height = 1, widthFactor = 1, width = 0;
+        std::string text;
+        getPoint(10, p);
+        getReal(40, height);
+        getReal(41, widthFactor);
+        getText(1, text);
+        width = own->isDerivedFrom(AcDbMText::desc()) && widthFactor > 0 ? widthFactor
+                                                                         : 0.7 * height * widthFactor * text.size();
+        extents.addPoint(p);
+        extents.addPoint(AcGePoint3d(p.x + width, p.y + height, p.z));
+        return Acad::eOk;
+    }
+    if (own->isDerivedFrom(AcDb2dPolyline::desc()) || own->isDerivedFrom(AcDb3dPolyline::desc()) ||
+        own->isDerivedFrom(AcDbPolygonMesh::desc()) || own->isDerivedFrom(AcDbPolyFaceMesh::desc())) {
+        for (uint32_t sub : SubEntitiesOf(db, record())) {
+            if (db.records[sub].objectClass->isDerivedFrom(AcDbVertex::desc())) AddPointGroups(db, sub, extents);
+        }
+        return extents.isValid() ? Acad::eOk : Acad::eInvalidExtents;
+    }
+    AddPointGroups(db, record(), extents);
+    return extents.isValid() ? Acad::eOk : Acad::eInvalidExtents;
+}
+
+// ---- Lines, circles, texts ----------------------------------------------------------------------------
+
+AcDbLine::AcDbLine(const AcGePoint3d& start, const AcGePoint3d& end) : AcDbCurve(AcDbLine::desc())
+{
+    setStartPoint(start);
+    setEndPoint(end);
+}
+
+AcGePoint3d AcDbLine::startPoint() const
+{
+    AcGePoint3d p;
+    getPoint(10, p, "AcDbLine");
+    return p;
+}
+
+AcGePoint3d AcDbLine::endPoint() const
+{
+    AcGePoint3d p;
+    getPoint(11, p, "AcDbLine");
+    return p;
+}
+
+Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& point) { return setPoint(10, point, "AcDbLine"); }
+Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& point) { return setPoint(11, point, "AcDbLine"); }
+
+AcDbCircle::AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius)
+    : AcDbCurve(AcDbCircle::desc())
+{
+    setCenter(center);
+    setRadius(radius);
+}
+
+AcGePoint3d AcDbCircle::center() const
+{
+    AcGePoint3d p;
+    getPoint(10, p, "AcDbCircle");
+    return p;
+}
+
+double AcDbCircle::radius() const
+{
+    double r = 0;
+    getReal(40, r, "AcDbCircle");
+    return r;
+}
+
+Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& point) { return setPoint(10, point, "AcDbCircle"); }
+Acad::ErrorStatus AcDbCircle::setRadius(double radius) { return setReal(40, radius, "AcDbCircle"); }
+
+AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style, double height, double rotation)
+    : AcDbEntity(AcDbText::desc())
+{
+    setPosition(position);
+    setHeight(height > 0 ? height : 2.5);
+    setTextString(text ? text : ACRX_T(""));
+    if (rotation != 0) setReal(50, rotation * 180.0 / 3.14159265358979323846);
+}
+
+AcGePoint3d AcDbText::position() const
+{
+    AcGePoint3d p;
+    getPoint(10, p, "AcDbText");
+    return p;
+}
+
+Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& point) { return setPoint(10, point, "AcDbText"); }
+
+std::basic_string<ACHAR> AcDbText::textString() const
+{
+    std::string text;
+    getText(1, text, "AcDbText");
+    return arx::ToAchar(text);
+}
+
+Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text)
+{
+    if (!text) return Acad::eInvalidInput;
+    return setText(1, arx::FromAchar(text), "AcDbText");
+}
+
+double AcDbText::height() const
+{
+    double h = 0;
+    getReal(40, h, "AcDbText");
+    return h;
+}
+
+Acad::ErrorStatus AcDbText::setHeight(double h) { return setReal(40, h, "AcDbText"); }
+
+std::basic_string<ACHAR> AcDbAttribute::tag() const
+{
+    std::string text;
+    getText(2, text, "AcDbAttribute");
+    return arx::ToAchar(text);
+}
+
+std::basic_string<ACHAR> AcDbAttributeDefinition::tag() const
+{
+    std::string text;
+    getText(2, text, "AcDbAttributeDefinition");
+    return arx::ToAchar(text);
+}
+
+std::basic_string<ACHAR> AcDbMText::contents() const
+{
+    // Long contents are split over groups 3 (the first parts) and 1 (the last part).
+    if (!impl() || isNewObject()) {
+        std::string text;
+        getText(1, text);
+        return arx::ToAchar(text);
+    }
+    std::string head, tail;
+    auto tags = impl()->TagsOf(record());
+    for (const dxf::Tag& tag : tags) {
+        if (tag.code == 1001) break;
+        if (tag.code == 3) head += dxf::TextValue(impl()->drawing, tag);
+        if (tag.code == 1) tail = dxf::TextValue(impl()->drawing, tag);
+    }
+    return arx::ToAchar(head + tail);
+}
+
+Acad::ErrorStatus AcDbMText::setContents(const ACHAR* text)
+{
+    if (!text) return Acad::eInvalidInput;
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    if (!isNewObject()) {
+        std::string part;
+        while (getText(3, part, "AcDbMText")) removeGroup(3, "AcDbMText");
+    }
+    return setText(1, arx::FromAchar(text), "AcDbMText");
+}
+
+double AcDbMText::textHeight() const
+{
+    double h = 0;
+    getReal(40, h, "AcDbMText");
+    return h;
+}
+
+unsigned int AcDbPolyline::numVerts() const
+{
+    int64_t count = 0;
+    getInt(90, count, "AcDbPolyline");
+    return static_cast<unsigned int>(std::max<int64_t>(count, 0));
+}
+
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint2d& point) const
+{
+    if (!impl()) return Acad::eInvalidInput;
+    auto tags = impl()->TagsOf(record());
+    unsigned int seen = 0;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i].code == 1001) break;
+        if (tags[i].code != 10) continue;
+        if (seen++ != index) continue;
+        point.x = dxf::RealValue(impl()->drawing, tags[i]);
+        point.y = i + 1 < tags.size() && tags[i + 1].code == 20 ? dxf::RealValue(impl()->drawing, tags[i + 1]) : 0;
+        return Acad::eOk;
+    }
+    return Acad::eInvalidIndex;
+}
+
+// ---- Block references ------------------------------------------------------------------------------------
+
+void AcDbObjectIterator::step(bool backwards, bool skipErased)
+{
+    if (done()) return;
+    if (backwards) {
+        m_position = m_position == 0 ? m_ids.size() : m_position - 1;
+    } else {
+        ++m_position;
+    }
+    while (skipErased && !done() && m_ids[m_position].isErased()) {
+        m_position = backwards ? (m_position == 0 ? m_ids.size() : m_position - 1) : m_position + 1;
+    }
+}
+
+AcDbEntity* AcDbObjectIterator::entity() const
+{
+    return nullptr;
+}
+
+AcDbObjectId AcDbBlockReference::blockTableRecord() const
+{
+    std::string name;
+    if (!impl() || !getText(2, name, "AcDbBlockReference")) return AcDbObjectId::kNull;
+    DatabaseImpl* db = impl();
+    for (const arx::BlockInfo& block : db->blocks) {
+        if (arx::EqualsNoCase(block.name, name) && block.record != kNone) return AcDbObjectId(db, block.record);
+    }
+    return AcDbObjectId::kNull;
+}
+
+AcGePoint3d AcDbBlockReference::position() const
+{
+    AcGePoint3d p;
+    getPoint(10, p, "AcDbBlockReference");
+    return p;
+}
+
+AcDbObjectIterator* AcDbBlockReference::attributeIterator() const
+{
+    std::vector<AcDbObjectId> ids;
+    if (impl() && !isNewObject()) {
+        for (uint32_t sub : SubEntitiesOf(*impl(), record())) {
+            if (impl()->records[sub].objectClass->isDerivedFrom(AcDbAttribute::desc())) ids.emplace_back(impl(), sub);
+        }
+    }
+    auto* iterator = new AcDbObjectIterator(std::move(ids));
+    iterator->start();
+    if (!iterator->done() && iterator->objectId().isErased()) iterator->step();
+    return iterator;
+}
+
+Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const
+{
+    // The block's entities placed by the reference's insertion point, scale and rotation.
+    extents = AcDbExtents();
+    if (!impl() || isNewObject()) return Acad::eInvalidExtents;
+    DatabaseImpl& db = *impl();
+    AcDbObjectId blockId = blockTableRecord();
+    AcGePoint3d at = position();
+    double sx = 1, sy = 1, angle = 0;
+    getReal(41, sx, "AcDbBlockReference");
+    getReal(42, sy, "AcDbBlockReference");
+    getReal(50, angle, "AcDbBlockReference");
+    angle *= 3.14159265358979323846 / 180.0;
+    if (blockId.isNull()) return Acad::eInvalidExtents;
+    const arx::BlockInfo& block = db.blocks[db.records[blockId.record()].aux];
+    AcGePoint3d base;
+    if (block.begin != kNone) {
+        auto tags = db.TagsOf(block.begin);
+        for (size_t i = 0; i + 1 < tags.size(); ++i) {
+            if (tags[i].code == 10) {
+                base.x = dxf::RealValue(db.drawing, tags[i]);
+                if (tags[i + 1].code == 20) base.y = dxf::RealValue(db.drawing, tags[i + 1]);
+                break;
+            }
+        }
+    }
+    // Nested references are bounded by depth so that a block holding itself cannot loop.
+    static thread_local int depth = 0;
+    if (depth > 16) return Acad::eInvalidExtents;
+    ++depth;
+    AcDbExtents local;
+    for (uint32_t entity : block.entities) {
+        if (db.records[entity].is(arx::kErased)) continue;
+        AcDbObject* object = nullptr;
+        if (db.Open(object, entity, AcDb::kForRead, false) != Acad::eOk) continue;
+        AcDbExtents part;
+        if (AcDbEntity* e = AcDbEntity::cast(object); e && e->getGeomExtents(part) == Acad::eOk) local.addExt(part);
+        object->close();
+    }
+    --depth;
+    if (!local.isValid()) {
+        extents.addPoint(at);
+        return Acad::eOk;
+    }
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (int corner = 0; corner < 4; ++corner) {
+        double x = ((corner & 1) ? local.maxPoint().x : local.minPoint().x) - base.x;
+        double y = ((corner & 2) ? local.maxPoint().y : local.minPoint().y) - base.y;
+        x *= sx;
+        y *= sy;
+        extents.addPoint(AcGePoint3d(at.x + x * c - y * s, at.y + x * s + y * c, at.z));
+    }
+    return Acad::eOk;
+}
+
+// ---- Dimensions -------------------------------------------------------------------------------------------
+
+namespace {
+
+size_t FindText(const dxf::Drawing& d, const std::vector<dxf::Tag>& tags, size_t from, size_t to, int code,
+                std::string_view text)
+{
+    for (size_t i = from; i < to; ++i) {
+        if (tags[i].code == code && dxf::TextValue(d, tags[i]) == text) return i;
+    }
+    return static_cast<size_t>(-1);
+}
+
+}  // namespace
+
+Acad::ErrorStatus AcDbDimension::setColorOverride(int variable, const AcCmColor& colour)
+{
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    if (isNewObject()) return Acad::eNotInDatabase;
+    DatabaseImpl& db = *impl();
+    dxf::Drawing& d = db.drawing;
+    auto& tags = db.EditTags(record());
+    const int value = colour.colorIndex();
+    const size_t npos = static_cast<size_t>(-1);
+
+    // The ACAD application's extended data runs from its 1001 to the next 1001 or the end.
+    size_t appStart = FindText(d, tags, 1, tags.size(), 1001, "ACAD");
+    if (appStart == npos) {
+        tags.push_back(dxf::MakeTextTag(d, 1001, "ACAD"));
+        appStart = tags.size() - 1;
+    }
+    size_t appEnd = appStart + 1;
+    while (appEnd < tags.size() && tags[appEnd].code != 1001) ++appEnd;
+
+    size_t style = FindText(d, tags, appStart + 1, appEnd, 1000, "DSTYLE");
+    if (style == npos || style + 1 >= appEnd || tags[style + 1].code != 1002) {
+        std::vector<dxf::Tag> group = {dxf::MakeTextTag(d, 1000, "DSTYLE"), dxf::MakeTextTag(d, 1002, "{"),
+                                       dxf::MakeIntTag(d, 1070, variable), dxf::MakeIntTag(d, 1070, value),
+                                       dxf::MakeTextTag(d, 1002, "}")};
+        tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(appEnd), group.begin(), group.end());
+        return Acad::eOk;
+    }
+    // Pairs of (1070 variable, value) up to the closing brace.
+    size_t i = style + 2;
+    while (i + 1 < appEnd && !(tags[i].code == 1002)) {
+        if (tags[i].code == 1070 && dxf::IntValue(d, tags[i]) == variable) {
+            tags[i + 1] = dxf::MakeIntTag(d, 1070, value);
+            return Acad::eOk;
+        }
+        i += 2;
+    }
+    if (i >= appEnd) i = appEnd;  // no closing brace: add the pair at the end of the group
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(i),
+                {dxf::MakeIntTag(d, 1070, variable), dxf::MakeIntTag(d, 1070, value)});
+    return Acad::eOk;
+}
+
+AcCmColor AcDbDimension::colorOverride(int variable) const
+{
+    AcCmColor colour;
+    colour.setColorIndex(AcDb::kColorByBlock);  // the dimension style's default
+    if (!impl() || isNewObject()) return colour;
+    const dxf::Drawing& d = impl()->drawing;
+    auto tags = impl()->TagsOf(record());
+    bool inAcad = false, inStyle = false;
+    for (size_t i = 1; i < tags.size(); ++i) {
+        if (tags[i].code == 1001) {
+            inAcad = dxf::TextValue(d, tags[i]) == "ACAD";
+            inStyle = false;
+            continue;
+        }
+        if (!inAcad) continue;
+        if (tags[i].code == 1000 && dxf::TextValue(d, tags[i]) == "DSTYLE") inStyle = true;
+        if (inStyle && tags[i].code == 1070 && i + 1 < tags.size() && dxf::IntValue(d, tags[i]) == variable) {
+            colour.setColorIndex(static_cast<Adesk::UInt16>(dxf::IntValue(d, tags[i + 1])));
+            return colour;
+        }
+    }
+    return colour;
+}
+
+Acad::ErrorStatus AcDbDimension::setDimclrd(const AcCmColor& colour) { return setColorOverride(176, colour); }
+Acad::ErrorStatus AcDbDimension::setDimclre(const AcCmColor& colour) { return setColorOverride(177, colour); }
+Acad::ErrorStatus AcDbDimension::setDimclrt(const AcCmColor& colour) { return setColorOverride(178, colour); }
+AcCmColor AcDbDimension::dimclrd() const { return colorOverride(176); }
+AcCmColor AcDbDimension::dimclre() const { return colorOverride(177); }
+AcCmColor AcDbDimension::dimclrt() const { return colorOverride(178); }
+
+AcDbObjectId AcDbDimension::dimBlockId() const
+{
+    std::string name;
+    if (!impl() || !getText(2, name, "AcDbDimension")) return AcDbObjectId::kNull;
+    for (const arx::BlockInfo& block : impl()->blocks) {
+        if (arx::EqualsNoCase(block.name, name) && block.record != kNone) return AcDbObjectId(impl(), block.record);
+    }
+    return AcDbObjectId::kNull;
+}

@@ -1,0 +1,174 @@
+// ASCII DXF: a code line, then a value line, to the "0 EOF" pair. Lines end in LF or CRLF; the
+// first code line sets the drawing's style, and every line that differs from it is marked in its
+// tag's layout so that the writer gives the file back as it was.
+#include "dxf/TagSplitter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dxf {
+namespace {
+
+constexpr std::string_view kUtf8Bom{"\xEF\xBB\xBF", 3};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Blank lines, a DOS end-of-file byte (^Z) or NUL padding after the last tag: what some writers
+// and copy tools leave at the end of a file that lacks its EOF marker.
+bool OnlyTrailingJunk(const char* from, const char* end)
+{
+    return std::all_of(from, end, [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1a' || c == '\0';
+    });
+}
+
+SplitOutcome Fault(SplitOutcome outcome, ReadStatus status, uint64_t line, std::string message)
+{
+    outcome.status = status;
+    outcome.where = line;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+void DetectStyle(std::string_view bytes, SplitOutcome& outcome)
+{
+    const size_t firstEnd = bytes.find('\n');
+    outcome.crlf = firstEnd != std::string_view::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r';
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
+    // "  0" is the usual first group; writers that do not pad write "0". The first code of fewer
+    // than three digits tells: a file may open with "999" comments, which tell nothing.
+    for (int tag = 0; tag < 64 && !bytes.empty(); ++tag) {
+        const size_t lineEnd = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, lineEnd);
+        const size_t digits = line.find_first_not_of(" \t-");
+        const size_t width = line.find_first_not_of("0123456789", digits == std::string_view::npos ? line.size() : digits);
+        const size_t digitCount = (width == std::string_view::npos ? line.size() : width) - std::min(digits, line.size());
+        if (digitCount > 0 && digitCount < 3) {
+            outcome.paddedCodes = line[0] == ' ';
+            return;
+        }
+        // Skip the code line and its value line.
+        const size_t valueEnd = lineEnd == std::string_view::npos ? std::string_view::npos : bytes.find('\n', lineEnd + 1);
+        if (valueEnd == std::string_view::npos) return;
+        bytes.remove_prefix(valueEnd + 1);
+    }
+}
+
+// How many blanks the writer puts before a code of this many characters.
+size_t UsualPadding(size_t width, bool padded) { return padded && width < 3 ? 3 - width : 0; }
+
+}  // namespace
+
+SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags)
+{
+    SplitOutcome outcome;
+    DetectStyle(bytes, outcome);
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    // NUL has no place in a text file: find the first one once instead of in every line.
+    const char* firstNul = static_cast<const char*>(std::memchr(begin, 0, bytes.size()));
+    if (!firstNul) firstNul = end;
+
+    const char* p = begin;
+    uint64_t line = 1;
+    while (p < end) {
+        // ---- the code line
+        const char* q = p;
+        bool usual = true;
+        if (line == 1 && bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+            q += kUtf8Bom.size();  // a BOM some editors add; kept through the layout byte
+            usual = false;
+        }
+        const char* blanksStart = q;
+        while (q < end && IsBlank(*q)) {
+            if (*q == '\t') usual = false;
+            ++q;
+        }
+        const size_t leadingBlanks = static_cast<size_t>(q - blanksStart);
+        const bool negative = q < end && *q == '-';
+        if (negative) ++q;
+        const char* digits = q;
+        int magnitude = 0;
+        while (q < end && static_cast<unsigned char>(*q - '0') < 10) {
+            if (magnitude < 100000) magnitude = magnitude * 10 + (*q - '0');
+            ++q;
+        }
+        const size_t digitCount = static_cast<size_t>(q - digits);
+        const char* numberEnd = q;
+        while (q < end && IsBlank(*q)) ++q;
+        if (q != numberEnd) usual = false;  // trailing blanks, as a few writers leave them
+        bool codeCr = false;
+        if (q + 1 < end && q[0] == '\r' && q[1] == '\n') {
+            codeCr = true;
+            ++q;
+        }
+        if (q >= end || *q != '\n' || digitCount == 0) {
+            if (OnlyTrailingJunk(p, end)) break;  // blank lines after the last tag
+            if (firstNul < end && firstNul <= std::find(p, end, '\n'))
+                return Fault(outcome, ReadStatus::Damaged, line, "NUL byte in line " + std::to_string(line));
+            if (digitCount > 0 && (q >= end || *q != '\n') && std::find(p, end, '\n') == end)
+                return Fault(outcome, ReadStatus::Damaged, line,
+                             "group code without a value at line " + std::to_string(line));
+            return Fault(outcome, ReadStatus::Damaged, line,
+                         "group code is not a number at line " + std::to_string(line));
+        }
+        if (digitCount > 5 || magnitude > (negative ? 32768 : 32767))
+            return Fault(outcome, ReadStatus::Damaged, line, "group code out of range at line " + std::to_string(line));
+        const int code = negative ? -magnitude : magnitude;
+        const size_t width = digitCount + (negative ? 1 : 0);
+        if (leadingBlanks != UsualPadding(width, outcome.paddedCodes) || codeCr != outcome.crlf ||
+            (digitCount > 1 && digits[0] == '0') || (negative && magnitude == 0))
+            usual = false;
+        const char* valueStart = q + 1;
+        if (valueStart >= end)
+            return Fault(outcome, ReadStatus::Damaged, line, "group code without a value at line " + std::to_string(line));
+
+        // ---- the value line
+        const uint64_t valueLine = line + 1;
+        const size_t remaining = static_cast<size_t>(end - valueStart);
+        const char* newline = static_cast<const char*>(
+            std::memchr(valueStart, '\n', std::min(remaining, kMaxValueLineBytes + 2)));
+        const char* valueEnd;
+        const char* next;
+        bool valueEolUsual;
+        if (newline) {
+            const bool valueCr = newline > valueStart && newline[-1] == '\r';
+            valueEnd = valueCr ? newline - 1 : newline;
+            next = newline + 1;
+            valueEolUsual = valueCr == outcome.crlf;
+        } else {
+            // The last line of a file that does not end in a line end.
+            valueEnd = end;
+            if (valueEnd > valueStart && valueEnd[-1] == '\r') --valueEnd;
+            next = end;
+            valueEolUsual = false;
+        }
+        if (static_cast<size_t>(valueEnd - valueStart) > kMaxValueLineBytes)
+            return Fault(outcome, ReadStatus::Damaged, valueLine,
+                         "value line longer than " + std::to_string(kMaxValueLineBytes) + " bytes at line " +
+                             std::to_string(valueLine));
+        if (firstNul < next)
+            return Fault(outcome, ReadStatus::Damaged, valueLine, "NUL byte in line " + std::to_string(valueLine));
+
+        if (tags) {
+            const size_t lead = static_cast<size_t>(valueStart - p);
+            uint8_t layout = 0;
+            if (!usual && lead <= 0x7F) layout = static_cast<uint8_t>(lead);
+            if (!valueEolUsual) layout |= 0x80;
+            tags->push_back(Tag{static_cast<int16_t>(code), 0, layout, static_cast<uint32_t>(valueStart - begin),
+                                static_cast<uint32_t>(valueEnd - valueStart)});
+        }
+        ++outcome.tagCount;
+        outcome.lastWhere = valueLine;
+        outcome.endOffset = static_cast<uint32_t>(next - begin);
+        p = next;
+        line += 2;
+        if (code == 0 && TrimBlanks(std::string_view(valueStart, static_cast<size_t>(valueEnd - valueStart))) == "EOF") {
+            outcome.sawEof = true;
+            break;
+        }
+    }
+    return outcome;
+}
+
+}  // namespace dxf

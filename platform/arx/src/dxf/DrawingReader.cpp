@@ -1,0 +1,138 @@
+// Reading a drawing: the file in one allocation, split into tags, grouped into objects, the header
+// facts taken. A fault at any stage leaves the drawing empty and says where.
+#include "dxf/DxfModel.h"
+
+#include "dxf/DrawingHeader.h"
+#include "dxf/ObjectGrouping.h"
+#include "dxf/TagSplitter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace dxf {
+namespace {
+
+// Offsets and lengths in Tag are 32-bit.
+constexpr uint64_t kLargestFile = 0xFFFFFFFFull;
+
+bool IsDwg(std::string_view bytes) { return bytes.substr(0, 4) == "AC10"; }
+
+ReadResult Refuse(Drawing& drawing, ReadStatus status, uint64_t where, std::string message)
+{
+    drawing = Drawing{};
+    return {status, where, std::move(message)};
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+ReadResult Load(std::string bytes, Drawing& drawing)
+{
+    drawing = Drawing{};
+    if (bytes.size() > kLargestFile)
+        return Refuse(drawing, ReadStatus::TooLarge, 0, "the file is 4 GiB or larger");
+    if (bytes.empty()) return Refuse(drawing, ReadStatus::NotDxf, 0, "the file is empty");
+    if (IsDwg(bytes)) return Refuse(drawing, ReadStatus::IsDwg, 0, "a DWG file, which this host does not read");
+
+    drawing.fileBytes = std::move(bytes);
+    const std::string_view view = drawing.fileBytes;
+    const bool binary = IsBinaryDxf(view);
+    drawing.form = binary ? FileForm::Binary : FileForm::Ascii;
+    // Reserve the tags once: growing the vector would hold twice its size at the moment it moves.
+    // ASCII has at most one tag per two lines; binary needs a counting pass.
+    SplitOutcome split;
+    if (binary) {
+        split = SplitBinaryTags(view, nullptr);
+        if (split.status != ReadStatus::Ok) return Refuse(drawing, split.status, split.where, split.message);
+        drawing.tags.reserve(split.tagCount);
+        split = SplitBinaryTags(view, &drawing.tags);
+    } else {
+        drawing.tags.reserve(static_cast<size_t>(std::count(view.begin(), view.end(), '\n')) / 2 + 1);
+        split = SplitAsciiTags(view, &drawing.tags);
+    }
+    if (split.status != ReadStatus::Ok) {
+        // What fails on the first lines is no DXF that went wrong, but no DXF at all.
+        const ReadStatus status = split.tagCount == 0 ? ReadStatus::NotDxf : split.status;
+        return Refuse(drawing, status, split.where, split.message);
+    }
+    if (drawing.tags.empty()) return Refuse(drawing, ReadStatus::NotDxf, binary ? kBinarySentinel.size() : 1, "no tags in the file");
+    drawing.crlf = split.crlf;
+    drawing.paddedCodes = split.paddedCodes;
+    drawing.oneByteCodes = split.oneByteCodes;
+    drawing.tailOffset = split.endOffset;
+    drawing.tailLength = static_cast<uint32_t>(view.size() - split.endOffset);
+
+    ReadResult grouped = GroupObjects(drawing, split);
+    if (grouped.status != ReadStatus::Ok) return Refuse(drawing, grouped.status, grouped.where, grouped.message);
+    ReadHeaderFacts(drawing);
+    return grouped;
+}
+
+}  // namespace
+
+ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing)
+{
+    try {
+        return Load(std::move(bytes), drawing);
+    } catch (const std::bad_alloc&) {
+        return Refuse(drawing, ReadStatus::TooLarge, 0, "not enough memory to load the file");
+    } catch (...) {
+        return Refuse(drawing, ReadStatus::Damaged, 0, "unexpected failure while loading");
+    }
+}
+
+ReadResult ReadDrawingFile(const std::string& path, Drawing& drawing)
+{
+    try {
+        drawing = Drawing{};
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.get() < 0) return {ReadStatus::FileAccessError, 0, "cannot open " + path + ": " + std::strerror(errno)};
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+            return {ReadStatus::FileAccessError, 0, path + " is not a regular file"};
+        const auto size = static_cast<uint64_t>(info.st_size);
+        if (size > kLargestFile) return {ReadStatus::TooLarge, 0, path + " is 4 GiB or larger"};
+        // One allocation of the file's size, read into directly.
+        std::string bytes(static_cast<size_t>(size), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return {ReadStatus::FileAccessError, done, "cannot read " + path + ": " + std::strerror(errno)};
+            if (got == 0) break;  // the file shrank while it was read
+            done += static_cast<size_t>(got);
+        }
+        bytes.resize(done);
+        return Load(std::move(bytes), drawing);
+    } catch (const std::bad_alloc&) {
+        return Refuse(drawing, ReadStatus::TooLarge, 0, "not enough memory to load " + path);
+    } catch (...) {
+        return Refuse(drawing, ReadStatus::FileAccessError, 0, "unexpected failure while reading " + path);
+    }
+}
+
+size_t CountTagsOnly(std::string_view bytes)
+{
+    if (IsDwg(bytes)) return 0;
+    return IsBinaryDxf(bytes) ? SplitBinaryTags(bytes, nullptr).tagCount : SplitAsciiTags(bytes, nullptr).tagCount;
+}
+
+}  // namespace dxf

@@ -1,0 +1,231 @@
+// Writing a drawing: the objects in their order, each tag as the drawing's form writes it. Tags
+// read from the file in an odd layout are written as the file had them, so an unchanged drawing
+// gives its file back byte for byte.
+#include "dxf/DxfModel.h"
+
+#include "dxf/TagSplitter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <random>
+
+namespace dxf {
+namespace {
+
+class AsciiTagWriter {
+public:
+    AsciiTagWriter(const Drawing& drawing, std::string& out)
+        : drawing_(drawing), out_(out), lineEnd_(drawing.crlf ? "\r\n" : "\n")
+    {
+    }
+
+    void Write(const Tag& tag)
+    {
+        FinishLastLine();
+        if (!WriteFileCodeLine(tag)) WriteCodeLine(tag.code);
+        out_.append(drawing_.Bytes(tag));
+        if (!tag.inPool && (tag.layout & 0x80)) {
+            WriteFileLineEnd(tag);
+        } else {
+            out_.append(lineEnd_);
+        }
+    }
+
+    // A file whose last line had no line end gets none, unless more follows.
+    void FinishLastLine()
+    {
+        if (pendingLineEnd_) out_.append(lineEnd_);
+        pendingLineEnd_ = false;
+    }
+
+private:
+    void WriteCodeLine(int code)
+    {
+        char digits[8];
+        const auto result = std::to_chars(digits, digits + sizeof digits, code);
+        const auto width = static_cast<size_t>(result.ptr - digits);
+        if (drawing_.paddedCodes && width < 3) out_.append(3 - width, ' ');
+        out_.append(digits, width);
+        out_.append(lineEnd_);
+    }
+
+    // The code line as the file wrote it, if the tag keeps that layout and still has that code.
+    bool WriteFileCodeLine(const Tag& tag)
+    {
+        const size_t lead = tag.layout & 0x7F;
+        if (tag.inPool || lead == 0 || lead > tag.offset) return false;
+        const std::string_view line(drawing_.fileBytes.data() + tag.offset - lead, lead);
+        std::string_view digits = TrimBlanks(line.substr(0, line.find_first_of("\r\n")));
+        if (digits.substr(0, 3) == "\xEF\xBB\xBF") digits = TrimBlanks(digits.substr(3));
+        int code = 0;
+        const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+        if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || code != tag.code) return false;
+        out_.append(line);
+        return true;
+    }
+
+    void WriteFileLineEnd(const Tag& tag)
+    {
+        const std::string_view rest = std::string_view(drawing_.fileBytes).substr(static_cast<size_t>(tag.offset) + tag.length);
+        if (rest.substr(0, 2) == "\r\n") out_.append("\r\n");
+        else if (!rest.empty() && (rest[0] == '\n' || rest[0] == '\r')) out_.append(rest.substr(0, 1));
+        else pendingLineEnd_ = true;
+    }
+
+    const Drawing& drawing_;
+    std::string& out_;
+    const char* lineEnd_;
+    bool pendingLineEnd_ = false;
+};
+
+class BinaryTagWriter {
+public:
+    BinaryTagWriter(const Drawing& drawing, std::string& out) : drawing_(drawing), out_(out) {}
+
+    void Write(const Tag& tag)
+    {
+        if (drawing_.oneByteCodes) {
+            const bool escaped = tag.code < 0 || tag.code >= 255 || (!tag.inPool && (tag.layout & 1));
+            if (escaped) {
+                out_ += '\xFF';
+                WriteInt16(tag.code);
+            } else {
+                out_ += static_cast<char>(tag.code);
+            }
+        } else {
+            WriteInt16(tag.code);
+        }
+        const std::string_view bytes = drawing_.Bytes(tag);
+        switch (KindOfGroupCode(tag.code)) {
+        case ValueKind::Text:
+        case ValueKind::Handle:
+            out_.append(bytes);
+            out_ += '\0';
+            break;
+        case ValueKind::Binary:
+            out_ += static_cast<char>(bytes.size() > 255 ? 255 : bytes.size());
+            out_.append(bytes.substr(0, 255));
+            break;
+        default:
+            out_.append(bytes);
+            break;
+        }
+    }
+
+private:
+    void WriteInt16(int code)
+    {
+        const auto value = static_cast<uint16_t>(static_cast<int16_t>(code));
+        out_ += static_cast<char>(value & 0xFF);
+        out_ += static_cast<char>(value >> 8);
+    }
+
+    const Drawing& drawing_;
+    std::string& out_;
+};
+
+template <typename Writer>
+void WriteObjects(const Drawing& drawing, Writer& writer)
+{
+    for (uint32_t index : drawing.order) {
+        if (index >= drawing.objects.size()) continue;
+        const Object& object = drawing.objects[index];
+        if (object.omitted) continue;
+        for (const Tag& tag : drawing.TagsOf(object)) writer.Write(tag);
+    }
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool Close()
+    {
+        const bool ok = fd_ < 0 || ::close(fd_) == 0;
+        fd_ = -1;
+        return ok;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    return true;
+}
+
+// A sibling of the target, so that the rename stays on one file system.
+std::string TemporarySibling(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random() % 100000) + ".tmp";
+}
+
+}  // namespace
+
+std::string WriteDrawingBytes(const Drawing& drawing)
+{
+    std::string out;
+    out.reserve(drawing.fileBytes.size() + drawing.pool.size() + 64);
+    if (drawing.form == FileForm::Binary) {
+        out.append(kBinarySentinel);
+        BinaryTagWriter writer(drawing, out);
+        WriteObjects(drawing, writer);
+    } else {
+        AsciiTagWriter writer(drawing, out);
+        WriteObjects(drawing, writer);
+        // The tail holds what followed the EOF line; if that line had no line end, nothing did.
+        if (drawing.tailLength > 0) writer.FinishLastLine();
+    }
+    if (drawing.tailLength > 0 && static_cast<uint64_t>(drawing.tailOffset) + drawing.tailLength <= drawing.fileBytes.size())
+        out.append(drawing.fileBytes, drawing.tailOffset, drawing.tailLength);
+    return out;
+}
+
+bool WriteDrawingFile(const Drawing& drawing, const std::string& path)
+{
+    std::string bytes;
+    try {
+        bytes = WriteDrawingBytes(drawing);
+    } catch (...) {
+        return false;
+    }
+    // Keep the mode of the file that is replaced; a new file gets the umask's.
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = TemporarySibling(path);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    FileDescriptor file(fd);
+    bool ok = WriteAll(file.get(), bytes);
+    if (ok && replacing && S_ISREG(old.st_mode)) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
+    ok = ok && ::fsync(file.get()) == 0;
+    ok = file.Close() && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+}  // namespace dxf

@@ -1,0 +1,155 @@
+// The drawing as the DXF file holds it: a flat sequence of objects, each a run of tags starting at
+// a group-0 tag (SECTION, TABLE, LINE, ENDSEC, EOF ... are all objects). Nothing is interpreted
+// here and nothing is dropped, so writing the sequence back gives the file again. Values stay as
+// the file's bytes (or as bytes encoded the same way for edited values) and are decoded on demand.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dxf {
+
+// How a group code's value is stored and read; the table of code ranges lives in GroupCodeKinds.cpp.
+enum class ValueKind : uint8_t {
+    Text,    // strings, names, and in ASCII DXF everything is text on the line
+    Handle,  // hex text: 5, 105, 320-369, 390-399, 480-481, 1005
+    Real,    // 8-byte double in binary DXF
+    Int16,   // 2 bytes in binary DXF
+    Int32,   // 4 bytes
+    Int64,   // 8 bytes
+    Bool,    // 290-299: one byte in binary DXF
+    Binary,  // 310-319, 1004: hex text in ASCII, length byte + bytes in binary
+};
+
+ValueKind KindOfGroupCode(int groupCode);
+
+enum class FileForm : uint8_t { Ascii, Binary };
+
+// Which section an object lies in; objects outside any section (the EOF marker) are None.
+enum class SectionKind : uint8_t { None, Header, Classes, Tables, Blocks, Entities, Objects, Thumbnail, Other };
+
+struct Tag {
+    int16_t code = 0;
+    uint8_t inPool = 0;   // 0: value bytes lie in Drawing::fileBytes; 1: in Drawing::pool
+    // 0 for the drawing's usual layout. Otherwise, for a tag read from the file, how the file wrote
+    // it, so that an odd layout is written back as it was: ASCII: bits 0-6 the length of the code
+    // line with its line end (a code of width 4, a tab, a trailing blank, the other line end),
+    // bit 7 the value line's own line end differs from the drawing's (or the file ends without
+    // one); binary with one-byte codes: 1 if a code below 255 was written with the 255 escape.
+    // Tags made by the Make* functions have 0.
+    uint8_t layout = 0;
+    uint32_t offset = 0;  // of the value bytes: the value line without its line end (ASCII), or the
+    uint32_t length = 0;  // encoded value (binary: string without its NUL, raw number bytes, chunk bytes)
+};
+static_assert(sizeof(Tag) == 12, "a drawing of a million entities holds tens of millions of tags");
+
+// The tags before the first group 0 (999 comments some writers put at the top of the file) form
+// an object of their own, the only one that does not start with group 0.
+struct Object {
+    uint32_t firstTag = 0;    // index into Drawing::tags (unless edited)
+    uint32_t tagCount = 0;    // the group-0 tag included
+    int32_t edited = -1;      // index into Drawing::editedTags once the tags were changed
+    SectionKind section = SectionKind::None;  // SECTION and ENDSEC carry the section they open or close
+    bool omitted = false;     // erased: not written
+};
+
+// Text encoding of a drawing's strings: a code page up to AC1018, UTF-8 from AC1021.
+struct TextEncoding {
+    bool utf8 = false;
+    std::string codePage = "ANSI_1252";  // the $DWGCODEPAGE value
+};
+
+// The form, layout and encoding fields say how the values' bytes are encoded; changing them does
+// not convert the drawing.
+struct Drawing {
+    std::string fileBytes;               // the whole file as read
+    std::string pool;                    // bytes of values written after loading
+    FileForm form = FileForm::Ascii;
+    bool crlf = false;                   // ASCII line ends as the file had them
+    bool paddedCodes = true;             // group codes right-aligned to width 3, the usual layout
+    bool paddedInts = false;             // ASCII integers right-aligned (16-bit to width 6, 32-bit to 9)
+    bool oneByteCodes = false;           // binary DXF of R12 and before: one-byte group codes
+    int version = 0;                     // $ACADVER as a number: 1009 for AC1009 ... 1032; 0 if absent
+    TextEncoding encoding;
+    std::vector<Tag> tags;
+    std::vector<Object> objects;         // storage, in file order as read; new objects are appended
+    std::vector<uint32_t> order;         // the objects' indices in the order they are written
+    // A deque, so that the vector EditTags returns stays valid while other objects are edited.
+    std::deque<std::vector<Tag>> editedTags;
+    // Bytes after the EOF marker (a DOS end-of-file byte, padding), written back after it.
+    uint32_t tailOffset = 0;
+    uint32_t tailLength = 0;
+
+    std::span<const Tag> TagsOf(const Object& object) const;
+    std::span<const Tag> TagsOf(uint32_t objectIndex) const { return TagsOf(objects[objectIndex]); }
+    // The object's tags as an editable vector (copied out of the shared run on first edit).
+    std::vector<Tag>& EditTags(uint32_t objectIndex);
+    // Appends a new object of the given tags to storage (not to order); returns its index.
+    uint32_t AddObject(std::vector<Tag> tags, SectionKind section);
+
+    std::string_view Bytes(const Tag& tag) const
+    {
+        const std::string& source = tag.inPool ? pool : fileBytes;
+        return std::string_view(source.data() + tag.offset, tag.length);
+    }
+};
+
+// ---- Values -----------------------------------------------------------------------------------
+// Decoding reads the tag as its kind; a value that does not parse gives 0 (numbers) and ok=false.
+// ASCII numbers are read after trimming blanks; in binary DXF a number is read from its bytes by
+// the kind of its group code (a text value of a numeric code is parsed as text).
+
+double RealValue(const Drawing& drawing, const Tag& tag, bool* ok = nullptr);
+int64_t IntValue(const Drawing& drawing, const Tag& tag, bool* ok = nullptr);  // Int16/32/64, Bool
+uint64_t HandleValue(const Drawing& drawing, const Tag& tag, bool* ok = nullptr);  // hex; 0 (ok) if empty
+// The text decoded to UTF-8: code page or UTF-8 by the drawing's encoding, \U+XXXX and \M+nXXXX
+// escapes, and in ASCII files the caret escapes (^J, ^ , ^@ ...).
+std::string TextValue(const Drawing& drawing, const Tag& tag);
+std::string BinaryValue(const Drawing& drawing, const Tag& tag);  // the chunk's bytes
+
+// Encoding a new value: the bytes go to the pool, in the drawing's form, encoding and escapes.
+// Characters the drawing's code page lacks become \U+XXXX; control characters become carets in
+// ASCII files. A binary-form chunk holds at most 255 bytes (the host writes 127 a tag): split longer
+// data into several tags.
+Tag MakeRealTag(Drawing& drawing, int code, double value);
+Tag MakeIntTag(Drawing& drawing, int code, int64_t value);
+Tag MakeHandleTag(Drawing& drawing, int code, uint64_t handle);
+Tag MakeTextTag(Drawing& drawing, int code, std::string_view utf8);
+Tag MakeBinaryTag(Drawing& drawing, int code, std::string_view bytes);
+
+// ---- Files ------------------------------------------------------------------------------------
+
+enum class ReadStatus { Ok, FileAccessError, NotDxf, IsDwg, Damaged, TooLarge };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Ok;
+    uint64_t where = 0;      // line number (ASCII, from 1) or byte offset (binary) of the fault
+    std::string message;     // why; with Ok, a fault that was tolerated (a missing EOF), else empty
+};
+
+// Reads a whole DXF file (ASCII or binary, any release). On a damaged file the status says why and
+// where; the drawing is then left empty. Files of 4 GiB or more are refused with TooLarge (offsets
+// are 32-bit). No exception leaves these functions.
+ReadResult ReadDrawingFile(const std::string& path, Drawing& drawing);
+ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing);
+
+// Writes the objects in `order`, omitted ones left out, in the drawing's own form. The file is
+// replaced atomically. Returns false when it cannot be written.
+bool WriteDrawingFile(const Drawing& drawing, const std::string& path);
+std::string WriteDrawingBytes(const Drawing& drawing);
+
+// Splits a file into tags and nothing more: the floor the loader is measured against. Counts the
+// tags up to the EOF marker or the first fault.
+size_t CountTagsOnly(std::string_view bytes);
+
+// ---- Header -----------------------------------------------------------------------------------
+
+// The value tags of a header variable ("$HANDSEED": its group 5; "$EXTMIN": 10, 20, 30), that is
+// the tags after its group 9 up to the next one; empty when the drawing has no such variable.
+std::span<const Tag> HeaderVariable(const Drawing& drawing, std::string_view name);
+
+}  // namespace dxf

@@ -1,0 +1,201 @@
+#include "dxf/TextCodec.h"
+
+#include "dxf/CodePage.h"
+
+namespace dxf {
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Four hex digits at text[at]; -1 if there are not four.
+int Hex4(std::string_view text, size_t at)
+{
+    if (at + 4 > text.size()) return -1;
+    int value = 0;
+    for (size_t i = at; i < at + 4; ++i) {
+        const int digit = HexDigit(text[i]);
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+bool StartsEscape(std::string_view text, size_t at, char letter)
+{
+    return at + 2 < text.size() && text[at] == '\\' && (text[at + 1] == letter || text[at + 1] == letter + ('a' - 'A')) &&
+           text[at + 2] == '+';
+}
+
+// Escapes work on the decoded text, never on the raw bytes: in the double-byte pages the second
+// byte of a character can be a backslash or a caret.
+std::string Unescape(std::string_view text, bool carets)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '^' && carets && i + 1 < text.size()) {
+            const char next = text[i + 1];
+            if (next == ' ') {  // "^ " is the caret itself
+                out += '^';
+                i += 2;
+                continue;
+            }
+            if (next >= '@' && next <= '_') {  // ^@ NUL, ^I tab, ^J line feed ...
+                out += static_cast<char>(next - '@');
+                i += 2;
+                continue;
+            }
+        }
+        if (StartsEscape(text, i, 'U')) {
+            int unit = Hex4(text, i + 3);
+            if (unit >= 0) {
+                char32_t character = static_cast<char32_t>(unit);
+                size_t length = 7;
+                // A character beyond the BMP comes as two escapes of a UTF-16 surrogate pair.
+                if (unit >= 0xD800 && unit <= 0xDBFF && StartsEscape(text, i + 7, 'U')) {
+                    const int low = Hex4(text, i + 10);
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        character = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+                        length = 14;
+                    }
+                }
+                AppendUtf8Char(character, out);
+                i += length;
+                continue;
+            }
+        }
+        if (StartsEscape(text, i, 'M') && i + 3 < text.size()) {
+            const CodePage* page = CodePage::ForMultiByteEscape(text[i + 3] - '0');
+            const int code = Hex4(text, i + 4);
+            if (page && code >= 0) {
+                const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+                page->AppendUtf8(code > 0xFF ? std::string_view(pair, 2) : std::string_view(pair + 1, 1), out);
+                i += 8;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+void AppendUnicodeEscape(char32_t character, std::string& out)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    auto escape = [&](unsigned unit) {
+        out += "\\U+";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+    };
+    if (character >= 0x10000) {
+        const char32_t offset = character - 0x10000;
+        escape(0xD800 + (offset >> 10));
+        escape(0xDC00 + (offset & 0x3FF));
+    } else {
+        escape(character);
+    }
+}
+
+// The next character of a UTF-8 text; a byte that starts no valid sequence is U+FFFD.
+char32_t NextChar(std::string_view text, size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += length;
+    return c;
+}
+
+}  // namespace
+
+std::string DecodeText(std::string_view bytes, const TextEncoding& encoding, FileForm form)
+{
+    const bool carets = form == FileForm::Ascii;
+    bool highBytes = false;
+    bool escapes = false;
+    for (char c : bytes) {
+        highBytes |= static_cast<unsigned char>(c) >= 0x80;
+        escapes |= c == '\\' || (carets && c == '^');
+    }
+    const bool pageDecoding = highBytes && !encoding.utf8;
+    if (!pageDecoding && !escapes) return std::string(bytes);  // the common case: one allocation, the result
+    std::string text;
+    if (pageDecoding) {
+        text.reserve(bytes.size() + bytes.size() / 2);
+        CodePage::ForDwgCodePage(encoding.codePage).AppendUtf8(bytes, text);
+    } else {
+        text.assign(bytes);
+    }
+    return escapes ? Unescape(text, carets) : text;
+}
+
+std::string EncodeText(std::string_view utf8, const TextEncoding& encoding, FileForm form)
+{
+    const bool carets = form == FileForm::Ascii;
+    bool plain = true;
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || (carets && c == '^')) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return std::string(utf8);
+
+    const CodePage* page = encoding.utf8 ? nullptr : &CodePage::ForDwgCodePage(encoding.codePage);
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextChar(utf8, i);
+        if (c < 0x20) {
+            // An ASCII line holds no line end; a binary string holds no NUL.
+            if (carets) {
+                out += '^';
+                out += static_cast<char>(c + '@');
+            } else if (c == 0) {
+                AppendUnicodeEscape(0, out);
+            } else {
+                out += static_cast<char>(c);
+            }
+        } else if (c == '^' && carets) {
+            out += "^ ";
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (!page) {
+            AppendUtf8Char(c, out);
+        } else if (!page->AppendEncoded(c, out)) {
+            AppendUnicodeEscape(c, out);
+        }
+    }
+    return out;
+}
+
+}  // namespace dxf

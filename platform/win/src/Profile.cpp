@@ -1,0 +1,242 @@
+// The INI profile functions. The narrow forms take UTF-8; the wide forms convert and share them,
+// so both releases read and write the same bytes.
+#include "windows.h"
+
+#include "AtomicFileWrite.h"
+#include "IniText.h"
+#include "ProfileCache.h"
+#include "TextConversion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using cadwin::ProfilePurpose;
+using cadwin::ProfileReadStatus;
+
+// A value, or for a listing the names, each ended by a NUL.
+struct ProfileAnswer {
+    std::string text;
+    bool isList = false;
+};
+
+// Up to a NUL: what a caller of a C interface would see of the bytes anyway.
+std::string_view UpToNul(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
+std::string NameList(const std::vector<std::string_view>& names)
+{
+    std::string list;
+    for (std::string_view name : names) {
+        list.append(UpToNul(name));
+        list.push_back('\0');
+    }
+    return list;
+}
+
+// The real platform drops the default's trailing blanks too.
+std::string DefaultAnswer(const char* defaultText)
+{
+    std::string_view text = defaultText ? defaultText : "";
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return std::string(text);
+}
+
+cadwin::ProfileRead ReadFor(const char* file, ProfilePurpose purpose)
+{
+    if (!file || !*file) return {};
+    return cadwin::ReadProfile(file, purpose);
+}
+
+std::optional<std::string> LookUp(const char* section, const char* key, const char* file)
+{
+    cadwin::ProfileRead read = ReadFor(file, ProfilePurpose::kRead);
+    if (!read.text) return std::nullopt;
+    auto value = read.text->Value(cadwin::IniTrim(section), cadwin::IniTrim(key));
+    if (!value) return std::nullopt;
+    return std::string(UpToNul(cadwin::IniUnquote(*value)));
+}
+
+ProfileAnswer AnswerRead(const char* section, const char* key, const char* defaultText, const char* file)
+{
+    if (section && key) {
+        auto value = LookUp(section, key, file);
+        return {value ? std::move(*value) : DefaultAnswer(defaultText), false};
+    }
+    cadwin::ProfileRead read = ReadFor(file, ProfilePurpose::kRead);
+    if (!read.text) return {{}, true};
+    if (!section) return {NameList(read.text->Sections()), true};
+    auto keys = read.text->Keys(cadwin::IniTrim(section));
+    return {keys ? NameList(*keys) : std::string(), true};
+}
+
+// The decimal number at the start of the value, with its sign; digits past 32 bits wrap around,
+// as on the real platform. Nothing numeric gives 0.
+UINT ParseProfileInt(std::string_view text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint32_t number = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) number = number * 10u + uint32_t(text[i] - '0');
+    return negative ? 0u - number : number;
+}
+
+// Never cuts a UTF-8 sequence in half.
+size_t WholeCharacters(const std::string& text, size_t count)
+{
+    while (count > 0 && count < text.size() && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
+    return count;
+}
+size_t WholeCharacters(const std::wstring&, size_t count)
+{
+    return count;
+}
+
+// Into the caller's buffer, cut to fit. A listing ends in a second NUL; cut, it still does and
+// answers size - 2, as on the real platform.
+template <typename Char>
+DWORD CopyAnswer(const std::basic_string<Char>& text, bool isList, Char* buffer, DWORD size)
+{
+    if (!buffer || size == 0) return 0;
+    if (!isList) {
+        size_t count = WholeCharacters(text, std::min<size_t>(text.size(), size - 1));
+        std::copy_n(text.data(), count, buffer);
+        buffer[count] = 0;
+        return static_cast<DWORD>(count);
+    }
+    if (text.size() + 1 <= size) {
+        std::copy_n(text.data(), text.size(), buffer);
+        buffer[text.size()] = 0;
+        if (text.empty() && size > 1) buffer[1] = 0;
+        return static_cast<DWORD>(text.size());
+    }
+    if (size < 2) {
+        buffer[0] = 0;
+        return 0;
+    }
+    std::copy_n(text.data(), size - 2, buffer);
+    buffer[size - 2] = 0;
+    buffer[size - 1] = 0;
+    return size - 2;
+}
+
+bool HoldsLineBreak(const char* text)
+{
+    return text && std::strpbrk(text, "\r\n");
+}
+
+BOOL WriteProfile(const char* section, const char* key, const char* value, const char* file)
+{
+    if (!file || !*file) return FALSE;
+    if (!section) return !key && !value;  // all three null only flushes on the real platform
+    // One line each: no outside text may add lines to the file.
+    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return FALSE;
+
+    const std::string path(file);
+    cadwin::ProfileRead read = cadwin::ReadProfile(path, ProfilePurpose::kWrite);
+    if (read.status == ProfileReadStatus::kUnreadable) return FALSE;
+    const std::string_view content = read.text ? read.text->Content() : std::string_view();
+
+    const std::string_view sectionName = cadwin::IniTrim(section);
+    std::optional<cadwin::IniSplice> splice;
+    if (!key) {
+        splice = cadwin::PlanIniSectionDelete(content, sectionName);
+    } else if (!value) {
+        splice = cadwin::PlanIniKeyDelete(content, sectionName, cadwin::IniTrim(key));
+    } else {
+        splice = cadwin::PlanIniSet(content, sectionName, cadwin::IniTrim(key), value);
+    }
+    if (!splice) return TRUE;  // nothing there to delete
+    if (read.text && content.substr(splice->offset, splice->removed) == splice->inserted) return TRUE;
+
+    const bool written = cadwin::WriteFileAtomically(
+        path, {content.substr(0, splice->offset), splice->inserted, content.substr(splice->offset + splice->removed)});
+    cadwin::ForgetProfile(path);
+    return written ? TRUE : FALSE;
+}
+
+// No exception leaves the C interface: a file too large for memory reads as absent.
+template <typename Result, typename Body>
+Result Guarded(Result failure, Body body)
+{
+    try {
+        return body();
+    } catch (...) {
+        return failure;
+    }
+}
+
+std::optional<std::string> Narrow(const wchar_t* text)
+{
+    if (!text) return std::nullopt;
+    return cadtext::Utf8FromWide(text);
+}
+
+const char* Pointer(const std::optional<std::string>& text)
+{
+    return text ? text->c_str() : nullptr;
+}
+
+}  // namespace
+
+UINT GetPrivateProfileIntA(const char* section, const char* keyName, int defaultValue, const char* fileName)
+{
+    return Guarded(static_cast<UINT>(defaultValue), [&] {
+        if (!section || !keyName) return static_cast<UINT>(defaultValue);
+        auto value = LookUp(section, keyName, fileName);
+        return value ? ParseProfileInt(*value) : static_cast<UINT>(defaultValue);
+    });
+}
+
+DWORD GetPrivateProfileStringA(const char* section, const char* keyName, const char* defaultText,
+                               char* returned, DWORD size, const char* fileName)
+{
+    return Guarded(DWORD(0), [&] {
+        ProfileAnswer answer = AnswerRead(section, keyName, defaultText, fileName);
+        return CopyAnswer(answer.text, answer.isList, returned, size);
+    });
+}
+
+BOOL WritePrivateProfileStringA(const char* section, const char* keyName, const char* value, const char* fileName)
+{
+    return Guarded(BOOL(FALSE), [&] { return WriteProfile(section, keyName, value, fileName); });
+}
+
+UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int defaultValue,
+                           const wchar_t* fileName)
+{
+    return Guarded(static_cast<UINT>(defaultValue), [&] {
+        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName), narrowFile = Narrow(fileName);
+        return GetPrivateProfileIntA(Pointer(narrowSection), Pointer(narrowKey), defaultValue, Pointer(narrowFile));
+    });
+}
+
+DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, const wchar_t* defaultText,
+                               wchar_t* returned, DWORD size, const wchar_t* fileName)
+{
+    return Guarded(DWORD(0), [&] {
+        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName), narrowDefault = Narrow(defaultText),
+             narrowFile = Narrow(fileName);
+        ProfileAnswer answer = AnswerRead(Pointer(narrowSection), Pointer(narrowKey), Pointer(narrowDefault),
+                                          Pointer(narrowFile));
+        return CopyAnswer(cadtext::WideFromUtf8(answer.text), answer.isList, returned, size);
+    });
+}
+
+BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, const wchar_t* value,
+                                const wchar_t* fileName)
+{
+    return Guarded(BOOL(FALSE), [&] {
+        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName), narrowValue = Narrow(value),
+             narrowFile = Narrow(fileName);
+        return WriteProfile(Pointer(narrowSection), Pointer(narrowKey), Pointer(narrowValue), Pointer(narrowFile));
+    });
+}

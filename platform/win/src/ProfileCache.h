@@ -1,0 +1,30 @@
+// The read cache of the profile functions, keyed by path. Every read checks the file's identity,
+// size and change times (nanoseconds) with one stat, so a hand edit is seen at the next read while
+// thousands of reads a second cost no file reading.
+#pragma once
+
+#include "ProfileText.h"
+
+#include <memory>
+#include <string>
+
+namespace cadwin {
+
+enum class ProfileReadStatus {
+    kRead,
+    kMissing,     // no such file: reads give their defaults, a write creates it
+    kUnreadable,  // there, but not a file we can read: reads give defaults, writes fail
+};
+
+struct ProfileRead {
+    ProfileReadStatus status = ProfileReadStatus::kMissing;
+    std::shared_ptr<const ProfileText> text;
+};
+
+enum class ProfilePurpose { kRead, kWrite };
+
+// A write needs the bytes once and changes them at once, so it neither indexes nor keeps them.
+ProfileRead ReadProfile(const std::string& path, ProfilePurpose purpose);
+void ForgetProfile(const std::string& path);
+
+}  // namespace cadwin

@@ -1,0 +1,120 @@
+#include "engine/EntityTypeCatalogue.h"
+
+#include <dbdim.h>
+#include <dbents.h>
+
+namespace {
+
+// "UNKOWN" is spelled as the result files and dialogs have always spelled it.
+EntityTypeRow g_entityTypes[kEntityTypeRowCount] = {
+    {kType3dFace, 1, _T("3DFACE")},       {kType3dSolid, 1, _T("3DSOLID")},
+    {kTypeAcadProxy, 1, _T("ACADPROXY")}, {kTypeArc, 1, _T("ARC")},
+    {kTypeAttDef, 1, _T("ATTDEF")},       {kTypeAttrib, 1, _T("ATTRIB")},
+    {kTypeBody, 1, _T("BODY")},           {kTypeCircle, 1, _T("CIRCLE")},
+    {kTypeDimension, 1, _T("DIMENSION")}, {kTypeEllipse, 1, _T("ELLIPSE")},
+    {kTypeHatch, 1, _T("HATCH")},         {kTypeImage, 1, _T("IMAGE")},
+    {kTypeInsert, 1, _T("INSERT")},       {kTypeLeader, 1, _T("LEADER")},
+    {kTypeLine, 1, _T("LINE")},           {kTypeLwPolyline, 1, _T("LWPOLYLINE")},
+    {kTypeMline, 1, _T("MLINE")},         {kTypeMText, 1, _T("MTEXT")},
+    {kTypeOleFrame, 1, _T("OLEFRAME")},   {kTypeOle2Frame, 1, _T("OLE2FRAME")},
+    {kTypePoint, 1, _T("POINT")},         {kTypePolyline, 1, _T("POLYLINE")},
+    {kTypeRay, 1, _T("RAY")},             {kTypeRegion, 1, _T("REGION")},
+    {kTypeSeqEnd, 1, _T("SEQEND")},       {kTypeShape, 1, _T("SHAPE")},
+    {kTypeSolid, 1, _T("SOLID")},         {kTypeSpline, 1, _T("SPLINE")},
+    {kTypeText, 1, _T("TEXT")},           {kTypeTolerance, 1, _T("TOLERANCE")},
+    {kTypeVertex, 1, _T("VERTEX")},       {kTypeXline, 1, _T("XLINE")},
+    {kTypeUnknown, 1, _T("UNKOWN")},
+};
+
+struct ClassTest {
+    AcRxClass* (*desc)();
+    int32_t typeCode;
+};
+
+// Attribute definitions and attributes before texts, OLE frames before their derived class:
+// the first class the entity is or derives from wins.
+const ClassTest kClassTests[] = {
+    {&AcDbPolyline::desc, kTypeLwPolyline},
+    {&AcDb2dPolyline::desc, kTypePolyline},
+    {&AcDb3dPolyline::desc, kTypePolyline},
+    {&AcDbLine::desc, kTypeLine},
+    {&AcDbBlockReference::desc, kTypeInsert},
+    {&AcDbMText::desc, kTypeMText},
+    {&AcDbAttributeDefinition::desc, kTypeAttDef},
+    {&AcDbAttribute::desc, kTypeAttrib},
+    {&AcDbText::desc, kTypeText},
+    {&AcDbSpline::desc, kTypeSpline},
+    {&AcDbCircle::desc, kTypeCircle},
+    {&AcDbDimension::desc, kTypeDimension},
+    {&AcDbArc::desc, kTypeArc},
+    {&AcDbEllipse::desc, kTypeEllipse},
+    {&AcDbFace::desc, kType3dFace},
+    {&AcDb3dSolid::desc, kType3dSolid},
+    {&AcDbProxyEntity::desc, kTypeAcadProxy},
+    {&AcDbBody::desc, kTypeBody},
+    {&AcDbHatch::desc, kTypeHatch},
+    {&AcDbRasterImage::desc, kTypeImage},
+    {&AcDbLeader::desc, kTypeLeader},
+    {&AcDbMline::desc, kTypeMline},
+    {&AcDbOleFrame::desc, kTypeOleFrame},
+    {&AcDbOle2Frame::desc, kTypeOle2Frame},
+    {&AcDbPoint::desc, kTypePoint},
+    {&AcDbRay::desc, kTypeRay},
+    {&AcDbRegion::desc, kTypeRegion},
+    {&AcDbSequenceEnd::desc, kTypeSeqEnd},
+    {&AcDbShape::desc, kTypeShape},
+    {&AcDbSolid::desc, kTypeSolid},
+    {&AcDbFcf::desc, kTypeTolerance},
+    {&AcDbTrace::desc, kTypeTrace},
+    {&AcDbVertex::desc, kTypeVertex},
+    {&AcDbXline::desc, kTypeXline},
+};
+
+}  // namespace
+
+EntityTypeRow* EntityTypeTable()
+{
+    return g_entityTypes;
+}
+
+int SelectableTypeCount()
+{
+    return kEntityTypeRowCount - 1;
+}
+
+const EntityTypeRow* EntityTypeRowByCode(int32_t typeCode)
+{
+    for (const EntityTypeRow& row : g_entityTypes) {
+        if (row.typeCode == typeCode) return &row;
+    }
+    return nullptr;
+}
+
+const TCHAR* EntityTypeName(int32_t typeCode)
+{
+    const EntityTypeRow* row = EntityTypeRowByCode(typeCode);
+    return row ? row->name : EntityTypeRowByCode(kTypeUnknown)->name;
+}
+
+EnabledTypeSet BuildEnabledTypeSet()
+{
+    EnabledTypeSet codes;
+    for (int i = 0; i < SelectableTypeCount(); ++i) {
+        if (g_entityTypes[i].enabled) codes.insert(g_entityTypes[i].typeCode);
+    }
+    return codes;
+}
+
+void ResetEntityTypeTable()
+{
+    for (EntityTypeRow& row : g_entityTypes) row.enabled = 1;
+}
+
+int32_t ClassifyEntity(const AcDbEntity* entity)
+{
+    if (!entity) return kTypeUnknown;
+    for (const ClassTest& test : kClassTests) {
+        if (entity->isKindOf(test.desc())) return test.typeCode;
+    }
+    return kTypeUnknown;
+}

@@ -1,0 +1,72 @@
+// The catalogue of entity types the comparison knows: a type code, a name and an enabled flag per
+// row, and the classifier that gives any entity exactly one type code.
+#pragma once
+
+#include <tchar.h>
+
+#include <cstdint>
+#include <set>
+
+class AcDbEntity;
+
+struct EntityTypeRow {
+    int32_t typeCode;
+    int32_t enabled;
+    const TCHAR* name;
+};
+
+enum EntityTypeCode : int32_t {
+    kType3dFace = 0,
+    kType3dSolid = 1,
+    kTypeAcadProxy = 2,
+    kTypeArc = 3,
+    kTypeAttDef = 4,
+    kTypeAttrib = 5,
+    kTypeBody = 6,
+    kTypeCircle = 7,
+    kTypeDimension = 8,
+    kTypeEllipse = 9,
+    kTypeHatch = 10,
+    kTypeImage = 11,
+    kTypeInsert = 12,
+    kTypeLeader = 13,
+    kTypeLine = 14,
+    kTypeLwPolyline = 15,
+    kTypeMline = 16,
+    kTypeMText = 17,
+    kTypeOleFrame = 18,
+    kTypeOle2Frame = 19,
+    kTypePoint = 20,
+    kTypePolyline = 21,
+    kTypeRay = 22,
+    kTypeRegion = 23,
+    kTypeSeqEnd = 24,
+    kTypeShape = 25,
+    kTypeSolid = 26,
+    kTypeSpline = 27,
+    kTypeText = 28,
+    kTypeTolerance = 29,
+    kTypeTrace = 30,  // no row: traces never take part in a comparison
+    kTypeVertex = 31,
+    kTypeXline = 32,
+    kTypeUnknown = 33,
+};
+
+constexpr int kEntityTypeRowCount = 33;
+
+typedef std::set<int32_t> EnabledTypeSet;
+
+// The process-wide table: 33 rows, every flag on when the module loads.
+EntityTypeRow* EntityTypeTable();
+int SelectableTypeCount();  // 32: every row but "UNKOWN"
+// The row of a type code, or null for a code without a row (traces, 30).
+const EntityTypeRow* EntityTypeRowByCode(int32_t typeCode);
+const TCHAR* EntityTypeName(int32_t typeCode);
+// The codes of the selectable rows whose flag is on, in table order.
+EnabledTypeSet BuildEnabledTypeSet();
+// Turns every flag on again, as a fresh load of the module does.
+void ResetEntityTypeTable();
+
+// The type code of an open entity, by its run-time class; 33 for a missing entity or a class
+// outside the catalogue. The order of the tests decides where one class derives from another.
+int32_t ClassifyEntity(const AcDbEntity* entity);

@@ -1,0 +1,374 @@
+// A small release-2000 drawing with one of each thing the database must get right: layers (one
+// off, one with a true colour), a block with an attribute definition, an attributed insert, a
+// polyline with vertices, extended data of two applications, a dimension, a paper-space line, a
+// trace and a type the stand-in does not model.
+#pragma once
+
+#include <string>
+
+inline const std::string kPlanPairs = R"(
+  0 SECTION
+  2 HEADER
+  9 $ACADVER
+  1 AC1015
+  9 $DWGCODEPAGE
+  3 ANSI_1252
+  9 $HANDSEED
+  5 200
+  0 ENDSEC
+  0 SECTION
+  2 TABLES
+  0 TABLE
+  2 LAYER
+  5 2
+330 0
+100 AcDbSymbolTable
+ 70 3
+  0 LAYER
+  5 10
+330 2
+100 AcDbSymbolTableRecord
+100 AcDbLayerTableRecord
+  2 0
+ 70 0
+ 62 7
+  6 Continuous
+  0 LAYER
+  5 11
+330 2
+100 AcDbSymbolTableRecord
+100 AcDbLayerTableRecord
+  2 WALLS
+ 70 0
+ 62 -3
+  6 Continuous
+  0 LAYER
+  5 12
+330 2
+100 AcDbSymbolTableRecord
+100 AcDbLayerTableRecord
+  2 TEXT
+ 70 0
+ 62 5
+420 16744448
+  6 Continuous
+  0 ENDTAB
+  0 TABLE
+  2 APPID
+  5 9
+330 0
+100 AcDbSymbolTable
+ 70 3
+  0 APPID
+  5 13
+330 9
+100 AcDbSymbolTableRecord
+100 AcDbRegAppTableRecord
+  2 ACAD
+ 70 0
+  0 APPID
+  5 14
+330 9
+100 AcDbSymbolTableRecord
+100 AcDbRegAppTableRecord
+  2 APP1
+ 70 0
+  0 APPID
+  5 15
+330 9
+100 AcDbSymbolTableRecord
+100 AcDbRegAppTableRecord
+  2 APP2
+ 70 0
+  0 ENDTAB
+  0 TABLE
+  2 BLOCK_RECORD
+  5 1
+330 0
+100 AcDbSymbolTable
+ 70 3
+  0 BLOCK_RECORD
+  5 1F
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 *Model_Space
+  0 BLOCK_RECORD
+  5 1B
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 *Paper_Space
+  0 BLOCK_RECORD
+  5 30
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 DOOR
+  0 ENDTAB
+  0 ENDSEC
+  0 SECTION
+  2 BLOCKS
+  0 BLOCK
+  5 20
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockBegin
+  2 *Model_Space
+ 70 0
+ 10 0.0
+ 20 0.0
+ 30 0.0
+  3 *Model_Space
+  0 ENDBLK
+  5 21
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockEnd
+  0 BLOCK
+  5 22
+330 1B
+100 AcDbEntity
+ 67 1
+  8 0
+100 AcDbBlockBegin
+  2 *Paper_Space
+ 70 0
+ 10 0.0
+ 20 0.0
+ 30 0.0
+  3 *Paper_Space
+  0 ENDBLK
+  5 23
+330 1B
+100 AcDbEntity
+ 67 1
+  8 0
+100 AcDbBlockEnd
+  0 BLOCK
+  5 31
+330 30
+100 AcDbEntity
+  8 0
+100 AcDbBlockBegin
+  2 DOOR
+ 70 2
+ 10 0.0
+ 20 0.0
+ 30 0.0
+  3 DOOR
+  0 LINE
+  5 32
+330 30
+100 AcDbEntity
+  8 0
+100 AcDbLine
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 0.0
+ 21 9.0
+ 31 0.0
+  0 ATTDEF
+  5 33
+330 30
+100 AcDbEntity
+  8 0
+100 AcDbText
+ 10 1.0
+ 20 1.0
+ 30 0.0
+ 40 2.5
+  1 
+100 AcDbAttributeDefinition
+  3 Number?
+  2 NUM
+ 70 0
+  0 ENDBLK
+  5 34
+330 30
+100 AcDbEntity
+  8 0
+100 AcDbBlockEnd
+  0 ENDSEC
+  0 SECTION
+  2 ENTITIES
+  0 LINE
+  5 40
+330 1F
+100 AcDbEntity
+  8 WALLS
+100 AcDbLine
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 100.0
+ 21 0.0
+ 31 0.0
+  0 CIRCLE
+  5 41
+330 1F
+100 AcDbEntity
+  8 0
+ 62 1
+420 16711680
+100 AcDbCircle
+ 10 50.0
+ 20 50.0
+ 30 0.0
+ 40 10.0
+1001 APP1
+1000 hello
+1040 1.5
+1001 APP2
+1070 7
+  0 INSERT
+  5 42
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockReference
+ 66 1
+  2 DOOR
+ 10 20.0
+ 20 30.0
+ 30 0.0
+  0 ATTRIB
+  5 43
+330 42
+100 AcDbEntity
+  8 0
+100 AcDbText
+ 10 21.0
+ 20 31.0
+ 30 0.0
+ 40 2.5
+  1 1
+100 AcDbAttribute
+  2 NUM
+ 70 0
+  0 SEQEND
+  5 44
+330 42
+100 AcDbEntity
+  8 0
+  0 POLYLINE
+  5 45
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDb2dPolyline
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 0
+  0 VERTEX
+  5 46
+330 45
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb2dVertex
+ 10 0.0
+ 20 0.0
+ 30 0.0
+  0 VERTEX
+  5 47
+330 45
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb2dVertex
+ 10 10.0
+ 20 5.0
+ 30 0.0
+  0 SEQEND
+  5 48
+330 45
+100 AcDbEntity
+  8 0
+  0 DIMENSION
+  5 49
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D1
+ 10 0.0
+ 20 -5.0
+ 30 0.0
+ 11 50.0
+ 21 -5.0
+ 31 0.0
+ 70 33
+  3 Standard
+100 AcDbAlignedDimension
+ 13 0.0
+ 23 0.0
+ 33 0.0
+ 14 100.0
+ 24 0.0
+ 34 0.0
+  0 TEXT
+  5 4A
+330 1F
+100 AcDbEntity
+  8 TEXT
+100 AcDbText
+ 10 5.0
+ 20 60.0
+ 30 0.0
+ 40 3.5
+  1 Plan caf\U+00E9
+100 AcDbText
+  0 LINE
+  5 4B
+330 1B
+100 AcDbEntity
+ 67 1
+  8 0
+100 AcDbLine
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 1.0
+ 21 1.0
+ 31 0.0
+  0 TRACE
+  5 4C
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbTrace
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 1.0
+ 21 0.0
+ 31 0.0
+ 12 0.0
+ 22 1.0
+ 32 0.0
+ 13 1.0
+ 23 1.0
+ 33 0.0
+  0 MESH
+  5 4D
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbSubDMesh
+ 71 2
+  0 ENDSEC
+  0 SECTION
+  2 OBJECTS
+  0 DICTIONARY
+  5 C
+330 0
+100 AcDbDictionary
+  0 ENDSEC
+  0 EOF
+)";

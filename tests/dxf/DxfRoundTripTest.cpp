@@ -1,0 +1,73 @@
+// Every real drawing of the shared folder: DXF (ASCII and binary) loads, and writing it unchanged
+// gives the same tags, and the same bytes; DWG is refused.
+#include "DxfTestSupport.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+using dxftest::Read;
+using dxftest::WrittenTags;
+
+size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin());
+}
+
+class DxfSharedDrawing : public testing::TestWithParam<std::string> {};
+
+TEST_P(DxfSharedDrawing, WritesBackWhatItRead)
+{
+    DXFTEST_REQUIRE_SHARED_DRAWINGS();
+    const std::filesystem::path path = dxftest::SharedDrawings() / GetParam();
+    const std::string bytes = dxftest::ReadFileBytes(path);
+    ASSERT_FALSE(bytes.empty()) << path;
+
+    dxf::Drawing drawing;
+    const dxf::ReadResult result = dxf::ReadDrawingFile(path.string(), drawing);
+    if (bytes.rfind("AC10", 0) == 0) {
+        EXPECT_EQ(result.status, dxf::ReadStatus::IsDwg);
+        EXPECT_TRUE(drawing.tags.empty());
+        return;
+    }
+    ASSERT_EQ(result.status, dxf::ReadStatus::Ok) << result.message << " at " << result.where;
+    EXPECT_TRUE(result.message.empty()) << result.message;
+    EXPECT_EQ(dxf::CountTagsOnly(bytes), drawing.tags.size());
+
+    // Lossless: the same file, byte for byte, whatever its layout.
+    const std::string written = dxf::WriteDrawingBytes(drawing);
+    EXPECT_TRUE(written == bytes) << "first difference at byte " << FirstDifference(written, bytes) << " of " << bytes.size();
+    EXPECT_EQ(WrittenTags(Read(written)), WrittenTags(drawing));
+
+    // In the drawing's usual layout (every line as the writer writes it by default): the same tags
+    // always, and the same bytes exactly where the file had no line of another layout.
+    dxf::Drawing usual = drawing;
+    const auto keptLines = std::count_if(usual.tags.begin(), usual.tags.end(), [](const dxf::Tag& tag) { return tag.layout != 0; });
+    for (dxf::Tag& tag : usual.tags) tag.layout = 0;
+    const std::string rewritten = dxf::WriteDrawingBytes(usual);
+    EXPECT_EQ(WrittenTags(Read(rewritten)), WrittenTags(drawing));
+    EXPECT_EQ(rewritten == bytes, keptLines == 0) << keptLines << " tags in another layout";
+    std::cout << "[ layout   ] " << GetParam() << ": "
+              << (keptLines == 0 ? std::string("usual layout") : std::to_string(keptLines) + " tags written as the file had them")
+              << "\n";
+}
+
+std::vector<std::string> FilesOrPlaceholder()
+{
+    std::vector<std::string> files = dxftest::SharedDrawingFiles();
+    if (files.empty()) files.push_back("");  // one case that skips
+    return files;
+}
+
+std::string CaseName(const testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param.empty() ? "absent" : info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, DxfSharedDrawing, testing::ValuesIn(FilesOrPlaceholder()), CaseName);
+
+}  // namespace

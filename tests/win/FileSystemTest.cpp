@@ -1,0 +1,114 @@
+// Files and folders: the temporary folder, folder creation and removal, existence, deletion.
+#include <windows.h>
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+class TemporaryFolderVariable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("TMPDIR");
+        if (old) saved_ = old;
+    }
+    void TearDown() override
+    {
+        if (saved_) ::setenv("TMPDIR", saved_->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+    std::optional<std::string> saved_;
+};
+
+TEST_F(TemporaryFolderVariable, TempPathFollowsTmpdirAndEndsInTheSeparator)
+{
+    struct Case {
+        const char* tmpdir;  // null: unset
+        const char* expected;
+    } cases[] = {
+        {"/var/tmp/user", "/var/tmp/user/"},
+        {"/var/tmp/user/", "/var/tmp/user/"},
+        {"/srv/\xC3\xA9t\xC3\xA9", "/srv/\xC3\xA9t\xC3\xA9/"},
+        {"", "/tmp/"},
+        {nullptr, "/tmp/"},
+    };
+    for (const Case& c : cases) {
+        if (c.tmpdir) ::setenv("TMPDIR", c.tmpdir, 1);
+        else ::unsetenv("TMPDIR");
+        TCHAR buffer[MAX_PATH];
+        DWORD length = GetTempPath(MAX_PATH, buffer);
+        const TString expected = cadtext::FromUtf8(c.expected);
+        EXPECT_EQ(TString(buffer), expected) << (c.tmpdir ? c.tmpdir : "(unset)");
+        EXPECT_EQ(length, expected.size());
+        EXPECT_EQ(buffer[length - 1], PATH_SEPARATOR);
+    }
+}
+
+TEST_F(TemporaryFolderVariable, TempPathIntoASmallBufferAsksForMore)
+{
+    ::setenv("TMPDIR", "/var/tmp/user", 1);
+    TCHAR buffer[8] = {_T('x'), 0};
+    EXPECT_EQ(GetTempPath(8, buffer), 15u) << "the size needed, terminator included";
+    EXPECT_EQ(TString(buffer), _T("x")) << "buffer left alone";
+}
+
+class Folders : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder_.IsReady()); }
+    ScratchFolder folder_;
+};
+
+TEST_F(Folders, CreateRemoveAndTest)
+{
+    const TString sub = folder_.Path("r\xC3\xA9sultat");
+    EXPECT_FALSE(PathFileExists(sub.c_str()));
+    EXPECT_FALSE(PathIsDirectory(sub.c_str()));
+    ASSERT_TRUE(CreateDirectory(sub.c_str(), nullptr));
+    EXPECT_TRUE(PathFileExists(sub.c_str()));
+    EXPECT_EQ(PathIsDirectory(sub.c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(CreateDirectory(sub.c_str(), nullptr)) << "an existing folder is a failure";
+
+    const TString file = sub + PATH_SEPARATOR_TEXT + _T("cmp.txt");
+    WriteBytes(cadtext::ToUtf8(file), "x");
+    EXPECT_TRUE(PathFileExists(file.c_str()));
+    EXPECT_FALSE(PathIsDirectory(file.c_str()));
+    EXPECT_FALSE(RemoveDirectory(sub.c_str())) << "only an empty folder goes";
+    EXPECT_FALSE(DeleteFile(sub.c_str())) << "a folder is no file";
+    EXPECT_TRUE(DeleteFile(file.c_str()));
+    EXPECT_FALSE(PathFileExists(file.c_str()));
+    EXPECT_FALSE(DeleteFile(file.c_str())) << "already gone";
+    EXPECT_TRUE(RemoveDirectory(sub.c_str()));
+    EXPECT_FALSE(PathFileExists(sub.c_str()));
+    EXPECT_FALSE(RemoveDirectory(sub.c_str()));
+}
+
+TEST_F(Folders, CreateNeedsTheParent)
+{
+    EXPECT_FALSE(CreateDirectory(folder_.Path("a/b").c_str(), nullptr));
+    EXPECT_FALSE(PathFileExists(folder_.Path("a").c_str()));
+}
+
+TEST_F(Folders, EmptyAndNullPathsFail)
+{
+    EXPECT_FALSE(PathFileExists(_T("")));
+    EXPECT_FALSE(PathFileExists(nullptr));
+    EXPECT_FALSE(CreateDirectory(_T(""), nullptr));
+    EXPECT_FALSE(DeleteFile(nullptr));
+    EXPECT_FALSE(RemoveDirectory(nullptr));
+}
+
+TEST_F(Folders, DeleteFileRemovesALinkNotItsTarget)
+{
+    WriteBytes(folder_.Utf8("target"), "kept");
+    ASSERT_EQ(::symlink("target", folder_.Utf8("link").c_str()), 0);
+    EXPECT_TRUE(DeleteFile(folder_.Path("link").c_str()));
+    EXPECT_EQ(ReadBytes(folder_.Utf8("target")), "kept");
+}
+
+}  // namespace
