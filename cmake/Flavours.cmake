@@ -42,6 +42,6 @@ function(dd_flavoured_test area)
       TEST_PREFIX "r${release}."
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "release${release};${area}")
+      PROPERTIES LABELS "release${release}\;${area}")
   endforeach()
 endfunction()

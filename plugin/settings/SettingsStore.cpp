@@ -41,6 +41,17 @@ void SetSettingsFilePath(const TCHAR* path)
     cadtext::CopyToBuffer(path ? TString(path) : TString(), g_settingsFilePath, kTextBufferSize);
 }
 
+void DefaultTempPath(TCHAR* buffer)
+{
+    TCHAR tempFolder[kTextBufferSize] = {0};
+    DWORD length = GetTempPath(kTextBufferSize, tempFolder);
+    if (length >= static_cast<DWORD>(kTextBufferSize)) tempFolder[0] = 0;  // too long for any buffer of ours
+    TString path(tempFolder);
+    path += SETTING_TEMPPATH_FOLDER;
+    path += PATH_SEPARATOR_TEXT;
+    cadtext::CopyToBuffer(path, buffer, kTextBufferSize);
+}
+
 int ReadSettingInt(const TCHAR* key, int defaultValue)
 {
     return static_cast<int>(GetPrivateProfileInt(kSection, key, defaultValue, g_settingsFilePath));

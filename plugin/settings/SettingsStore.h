@@ -23,11 +23,18 @@
 #define SETTING_TEMPPATH _T("TempPath")
 
 enum SettingDefaults {
+    kDefaultIgnoreFlag = 0,  // LAYER, TEXTHEIGHT, ZAXIS, COLOR, LINETYPE: compare everything
+    kDefaultIsDir = 0,
     kDefaultColorDelete = 1,
     kDefaultColorModify = 2,
     kDefaultColorAdd = 3,
     kDefaultAutoDelete = 1,
 };
+
+// LASTOLD, LASTNEW, LASTDIR1 and LASTDIR2 default to an empty text; TempPath to DefaultTempPath.
+#define SETTING_DEFAULT_TEXT _T("")
+// The folder under the system's temporary folder that TempPath defaults to.
+#define SETTING_TEMPPATH_FOLDER _T("kedoCmp")
 
 // Every text the plug-in fetches goes through a buffer of this many characters (1023 and the end).
 constexpr int kTextBufferSize = 1024;
@@ -41,6 +48,10 @@ void FixSettingsFilePath();
 
 // Points the store at another file (tests, and tools that keep their settings elsewhere).
 void SetSettingsFilePath(const TCHAR* path);
+
+// TempPath's default: the system's temporary folder, "kedoCmp" and the separator. Fills buffer (of
+// kTextBufferSize characters).
+void DefaultTempPath(TCHAR* buffer);
 
 int ReadSettingInt(const TCHAR* key, int defaultValue);
 // Copies at most kTextBufferSize - 1 characters into buffer (of kTextBufferSize characters).

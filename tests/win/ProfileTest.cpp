@@ -439,24 +439,27 @@ TEST_F(ProfileFile, WriteIntoReadOnlyFolderFailsWithoutDamage)
     const std::string file = folder + "/settings.ini";
     const std::string before = "[CMP]\nK=1\n; every byte stays\n";
     WriteBytes(file, before);
-    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-    if (CanCreateIn(folder)) GTEST_SKIP() << "this process writes into read-only folders (root)";
+    WriteLock lock(folder);
+    if (!lock.Holds()) GTEST_SKIP() << "this process writes into read-only folders";
 
     const TString path = cadtext::FromUtf8(file);
     EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), _T("K"), _T("2"), path.c_str()));
     EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), _T("NEW"), _T("2"), path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), nullptr, nullptr, path.c_str()));
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(ReadText(path, _T("CMP"), _T("K")), _T("1"));
 }
 
 TEST_F(ProfileFile, WriteIntoReadOnlyFileFailsWithoutDamage)
 {
+    // In place, the real platform cannot open such a file; a rename must not get round that.
     const std::string before = "[CMP]\nK=1\n";
     WriteBytes(Utf8Path(), before);
-    ASSERT_EQ(::chmod(Utf8Path().c_str(), 0444), 0);
-    if (::access(Utf8Path().c_str(), W_OK) == 0) GTEST_SKIP() << "this process writes read-only files (root)";
+    WriteLock lock(Utf8Path());
+    if (!lock.Holds()) GTEST_SKIP() << "this process writes read-only files";
     EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), _T("K"), _T("2"), Path().c_str()));
     EXPECT_EQ(ReadBytes(Utf8Path()), before);
+    EXPECT_EQ(FolderNames(folder_.Utf8()), std::vector<std::string>{"settings.ini"}) << "no sibling left behind";
 }
 
 TEST_F(ProfileFile, WriteUnderARegularFileFails)

@@ -5,6 +5,8 @@
 #include <TextConversion.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,3 +79,51 @@ inline bool CanCreateIn(const std::string& folder)
     ::unlink(probe.c_str());
     return true;
 }
+
+// Takes the write permission from a file or folder for as long as it lives. Root ignores permission
+// bits, so for root the entry is made immutable as well where the file system allows it.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path) : path_(path)
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return;
+        mode_ = info.st_mode & 07777;
+        isFolder_ = S_ISDIR(info.st_mode);
+        ::chmod(path.c_str(), mode_ & ~0222);
+        if (!IsWritable()) return;
+        immutable_ = SetImmutable(true);
+    }
+    ~WriteLock()
+    {
+        if (immutable_) SetImmutable(false);
+        if (mode_) ::chmod(path_.c_str(), mode_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    // False where this process can write whatever we do (then the test has nothing to show).
+    bool Holds() const { return mode_ && !IsWritable(); }
+
+private:
+    bool IsWritable() const { return isFolder_ ? CanCreateIn(path_) : ::access(path_.c_str(), W_OK) == 0; }
+
+    bool SetImmutable(bool on) const
+    {
+        int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    std::string path_;
+    mode_t mode_ = 0;
+    bool isFolder_ = false;
+    bool immutable_ = false;
+};

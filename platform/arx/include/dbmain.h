@@ -94,6 +94,7 @@ public:
     }
     AcRxClass* isA() const override;
     ~AcDbObject() override;
+    AcRxClass* attachedClass() const { return m_class; }
 
     AcDbObjectId objectId() const;
     AcDbObjectId ownerId() const;

@@ -38,10 +38,15 @@ private:
     AcRxClass* m_parent;
 };
 
-// Declares the run-time class members of a database class: its descriptor and a checked cast from
-// any object (null when the object is not of the class). An object's own class is what isA() says.
+// Declares the run-time class members of a database class: its descriptor, its class (the class
+// the database gave the object, or the C++ class of one made with new) and a checked cast from any
+// object (null when the object is not of the class).
 #define ACRX_DECLARE_MEMBERS(CLASS_NAME)                                             \
     static AcRxClass* desc();                                                        \
+    AcRxClass* isA() const override                                                  \
+    {                                                                                \
+        return attachedClass() ? attachedClass() : CLASS_NAME::desc();               \
+    }                                                                                \
     static CLASS_NAME* cast(const AcRxObject* object)                                \
     {                                                                                \
         return object && object->isKindOf(CLASS_NAME::desc())                        \

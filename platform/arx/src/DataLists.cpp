@@ -2,6 +2,7 @@
 // (a point's x, y and z as one item), then the extended data asked for.
 #include "DatabaseImpl.h"
 
+#include <acdocman.h>
 #include <adslib.h>
 #include <dbmain.h>
 
@@ -312,7 +313,9 @@ int acdbEntNext(const ads_name name, ads_name next)
 int acdbHandEnt(const ACHAR* handle, ads_name name)
 {
     name[0] = name[1] = 0;
-    DatabaseImpl* db = DatabaseImpl::Latest();
+    // The current document's drawing, as the host looks handles up there.
+    AcDbDatabase* current = acdbCurDwg();
+    DatabaseImpl* db = current ? current->impl() : DatabaseImpl::Latest();
     if (!db || !handle) return RTERROR;
     uint32_t record = db->FindHandle(AcDbHandle(handle).value());
     if (record == kNone || !db->records[record].is(arx::kIsEntity) || db->records[record].is(arx::kErased)) {

@@ -35,13 +35,6 @@ const char kEmptyDrawing[] =
     "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n"
     "  0\nEOF\n";
 
-std::string HexText(uint64_t value)
-{
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(value));
-    return digits;
-}
-
 dxf::Tag TagFromText(dxf::Drawing& drawing, int code, const std::string& text)
 {
     switch (dxf::KindOfGroupCode(code)) {

@@ -143,3 +143,15 @@ static inline HMODULE CurrentModuleHandle()
 #define FindNextFile FindNextFileA
 #define GetModuleFileName GetModuleFileNameA
 #endif
+
+// ---- Private folders -----------------------------------------------------------------------------
+// Makes sure a folder exists and is the user's own: created with access for the owner only; FALSE
+// when the path is a symbolic link, no folder, or belongs to another user (the temporary folder is
+// shared here, so a folder someone else prepared there must not receive our results).
+BOOL EnsurePrivateDirectoryA(const char* path);
+BOOL EnsurePrivateDirectoryW(const wchar_t* path);
+#ifdef CAD_UNICODE
+#define EnsurePrivateDirectory EnsurePrivateDirectoryW
+#else
+#define EnsurePrivateDirectory EnsurePrivateDirectoryA
+#endif

@@ -61,9 +61,10 @@ ReadResult Load(std::string bytes, Drawing& drawing)
     SplitOutcome split;
     if (binary) {
         split = SplitBinaryTags(view, nullptr);
-        if (split.status != ReadStatus::Ok) return Refuse(drawing, split.status, split.where, split.message);
-        drawing.tags.reserve(split.tagCount);
-        split = SplitBinaryTags(view, &drawing.tags);
+        if (split.status == ReadStatus::Ok) {
+            drawing.tags.reserve(split.tagCount);
+            split = SplitBinaryTags(view, &drawing.tags);
+        }
     } else {
         drawing.tags.reserve(static_cast<size_t>(std::count(view.begin(), view.end(), '\n')) / 2 + 1);
         split = SplitAsciiTags(view, &drawing.tags);

@@ -29,9 +29,12 @@ public:
     {
         FinishLastLine();
         if (!WriteFileCodeLine(tag)) WriteCodeLine(tag.code);
-        out_.append(drawing_.Bytes(tag));
+        const std::string_view value = drawing_.Bytes(tag);
+        out_.append(value);
         if (!tag.inPool && (tag.layout & 0x80)) {
             WriteFileLineEnd(tag);
+        } else if (!value.empty() && value.back() == '\r') {
+            out_.append("\r\n");  // a value that ends in CR keeps it only before a CRLF
         } else {
             out_.append(lineEnd_);
         }

@@ -134,6 +134,15 @@ char32_t NextChar(std::string_view text, size_t& i)
     return c;
 }
 
+bool IsValidUtf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        if (NextChar(text, i) == 0xFFFD && !(i - at == 3 && text.substr(at, 3) == "\xEF\xBF\xBD")) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string DecodeText(std::string_view bytes, const TextEncoding& encoding, FileForm form)
@@ -146,11 +155,17 @@ std::string DecodeText(std::string_view bytes, const TextEncoding& encoding, Fil
         escapes |= c == '\\' || (carets && c == '^');
     }
     const bool pageDecoding = highBytes && !encoding.utf8;
-    if (!pageDecoding && !escapes) return std::string(bytes);  // the common case: one allocation, the result
+    const bool badUtf8 = highBytes && encoding.utf8 && !IsValidUtf8(bytes);
+    if (!pageDecoding && !badUtf8 && !escapes) return std::string(bytes);  // the common case: one allocation, the result
     std::string text;
     if (pageDecoding) {
         text.reserve(bytes.size() + bytes.size() / 2);
         CodePage::ForDwgCodePage(encoding.codePage).AppendUtf8(bytes, text);
+    } else if (badUtf8) {
+        // A byte that starts no UTF-8 sequence costs one replacement character, so that what the
+        // database hands out is always UTF-8.
+        text.reserve(bytes.size() + 8);
+        for (size_t i = 0; i < bytes.size();) AppendUtf8Char(NextChar(bytes, i), text);
     } else {
         text.assign(bytes);
     }

@@ -1,0 +1,74 @@
+// The editor: command notifications to reactors, prompts and printing on the command line,
+// system variables of the current view, and highlighting.
+#pragma once
+
+#include "AdAChar.h"
+#include "adslib.h"
+#include "dbmain.h"
+#include "rxregsvc.h"
+
+#include <vector>
+
+class AcEditorReactor : public AcRxObject {
+public:
+    ~AcEditorReactor() override = default;
+    virtual void commandWillStart(const ACHAR* commandName) {}
+    virtual void commandEnded(const ACHAR* commandName) {}
+    virtual void commandCancelled(const ACHAR* commandName) {}
+    virtual void commandFailed(const ACHAR* commandName) {}
+};
+
+class AcEditor : public AcRxObject {
+public:
+    static AcEditor* cast(const AcRxObject* object);
+    void addReactor(AcEditorReactor* reactor);
+    void removeReactor(AcEditorReactor* reactor);
+
+    // Sent by the host around every command, its own included.
+    void sendCommandWillStart(const ACHAR* globalName);
+    void sendCommandEnded(const ACHAR* globalName);
+    void sendCommandCancelled(const ACHAR* globalName);
+    void sendCommandFailed(const ACHAR* globalName);
+
+private:
+    std::vector<AcEditorReactor*> m_reactors;
+};
+
+#define acedEditor AcEditor::cast(acrxSysRegistry()->at(ACED_EDITOR_OBJ))
+
+// A view: centre in display coordinates, height and width in drawing units.
+class AcDbViewTableRecord {
+public:
+    AcGePoint2d centerPoint() const { return m_center; }
+    void setCenterPoint(const AcGePoint2d& center) { m_center = center; }
+    double height() const { return m_height; }
+    void setHeight(double height) { m_height = height; }
+    double width() const { return m_width; }
+    void setWidth(double width) { m_width = width; }
+
+private:
+    AcGePoint2d m_center;
+    double m_height = 1;
+    double m_width = 1;
+};
+
+class AcDbViewport;
+
+// Prompts on the command line. With allowBlanks, only Enter ends the reply (a path may hold
+// spaces); without, a blank ends it too. RTNORM with the reply, RTCAN on Esc or end of input.
+int acedGetString(int allowBlanks, const ACHAR* prompt, ACHAR* result, size_t bufferLength = 1024);
+int acutPrintf(const ACHAR* format, ...);
+
+// VIEWCTR (3D point), VIEWSIZE (real), SCREENSIZE (2D point in pixels) of the current document's
+// view; RTERROR for variables the stand-in does not keep, or without a document.
+int acedGetVar(const ACHAR* name, resbuf* result);
+// Makes the view the current document's view; the viewport argument is ignored (current one).
+Acad::ErrorStatus acedSetCurrentView(AcDbViewTableRecord* view, AcDbViewport* viewport);
+// Coordinates: the stand-in keeps the world system as the user system, so these copy.
+int acdbUcs2Wcs(const ads_point from, ads_point to, int isDisplacement);
+int acedTrans(const ads_point point, const resbuf* from, const resbuf* to, int isDisplacement, ads_point result);
+// Mode 3 highlights an entity of the current document, 4 takes the highlight away.
+int acedRedraw(const ads_name entity, int mode);
+// Sets the database's modified flag; returns the old one.
+int acdbSetDbmod(AcDbDatabase* database, int newValue);
+int acdbGetDbmod(AcDbDatabase* database);

@@ -1,0 +1,203 @@
+// The documents open in the host and the manager that opens, activates and closes them.
+#include <acdocman.h>
+
+#include "DatabaseImpl.h"
+
+#include <dbents.h>
+#include <dbsymtb.h>
+
+#include <algorithm>
+
+AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> database, std::basic_string<ACHAR> fileName)
+    : m_database(std::move(database)), m_fileName(std::move(fileName))
+{
+}
+
+AcApDocument::~AcApDocument() = default;
+
+bool AcApDocument::unlock()
+{
+    if (m_lockCount == 0) return false;
+    if (--m_lockCount == 0) m_lockMode = AcAp::kNone;
+    return true;
+}
+
+AcApDocManager* acDocManagerPtr()
+{
+    static AcApDocManager manager;
+    return &manager;
+}
+
+void AcApDocManager::executeInApplicationContext(AcApApplicationCallback function, void* data)
+{
+    // The running command waits while the function runs in the application context, and goes on
+    // when it returns.
+    if (!function) return;
+    const int suspended = m_commandDepth;
+    m_commandDepth = 0;
+    function(data);
+    m_commandDepth = suspended;
+}
+
+void AcApDocManager::leaveCommand()
+{
+    if (m_commandDepth > 0) --m_commandDepth;
+}
+
+Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* fileName)
+{
+    if (!isApplicationContext()) return Acad::eNotApplicable;
+    if (!fileName || !*fileName) return Acad::eInvalidInput;
+    auto database = std::make_unique<AcDbDatabase>(false, false);
+    Acad::ErrorStatus status = database->readDwgFile(fileName);
+    if (status != Acad::eOk) return status;
+    m_documents.push_back(std::make_unique<AcApDocument>(std::move(database), fileName));
+    AcApDocument* document = m_documents.back().get();
+    zoomExtents(document);
+    document->previousViews().clear();
+    m_current = m_active = document;
+    if (m_host) {
+        m_host->documentOpened(document);
+        m_host->documentActivated(document);
+    }
+    return Acad::eOk;
+}
+
+bool AcApDocManager::isDocument(const AcApDocument* document) const
+{
+    return document && std::any_of(m_documents.begin(), m_documents.end(),
+                                   [document](const auto& owned) { return owned.get() == document; });
+}
+
+AcApDocument* AcApDocManager::document(const AcDbDatabase* database) const
+{
+    for (const auto& owned : m_documents) {
+        if (owned->database() == database) return owned.get();
+    }
+    return nullptr;
+}
+
+Acad::ErrorStatus AcApDocManager::activateDocument(AcApDocument* document, bool)
+{
+    if (!isDocument(document)) return Acad::eInvalidInput;
+    m_active = m_current = document;
+    if (m_host) m_host->documentActivated(document);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* document, AcAp::DocLockMode mode, bool activate)
+{
+    if (!isDocument(document)) return Acad::eInvalidInput;
+    m_current = document;
+    if (mode != AcAp::kNone) document->lock(mode);
+    if (activate) return activateDocument(document);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* document, AcAp::DocLockMode mode, const ACHAR*,
+                                               const ACHAR*, bool)
+{
+    if (!isDocument(document)) return Acad::eInvalidInput;
+    // One thread and one user: a lock only counts, as nested locks must balance.
+    document->lock(mode);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* document)
+{
+    if (!isDocument(document)) return Acad::eInvalidInput;
+    return document->unlock() ? Acad::eOk : Acad::eNotApplicable;
+}
+
+AcApDocumentIterator* AcApDocManager::newAcApDocumentIterator() const
+{
+    std::vector<AcApDocument*> documents;
+    for (const auto& owned : m_documents) documents.push_back(owned.get());
+    return new AcApDocumentIterator(std::move(documents));
+}
+
+Acad::ErrorStatus AcApDocManager::closeDocument(AcApDocument* document)
+{
+    auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                           [document](const auto& owned) { return owned.get() == document; });
+    if (it == m_documents.end()) return Acad::eInvalidInput;
+    if (m_host) m_host->documentToBeClosed(document);
+    std::unique_ptr<AcApDocument> closing = std::move(*it);
+    m_documents.erase(it);
+    if (m_current == document) m_current = nullptr;
+    if (m_active == document) m_active = nullptr;
+    if (!m_active && !m_documents.empty()) {
+        m_active = m_current = m_documents.back().get();
+        if (m_host) m_host->documentActivated(m_active);
+    }
+    if (!m_current) m_current = m_active;
+    return Acad::eOk;
+}
+
+void AcApDocManager::closeAll()
+{
+    while (!m_documents.empty()) closeDocument(m_documents.back().get());
+}
+
+void AcApDocManager::setView(AcApDocument* document, const DocumentView& view, bool remember)
+{
+    if (!isDocument(document)) return;
+    if (remember) {
+        auto& previous = document->previousViews();
+        previous.push_back(document->view());
+        if (previous.size() > 10) previous.erase(previous.begin());  // the host keeps the last ten
+    }
+    DocumentView next = view;
+    if (!(next.height > 0)) next.height = document->view().height;
+    document->view() = next;
+    if (m_host) m_host->viewChanged(document);
+}
+
+void AcApDocManager::zoomExtents(AcApDocument* document)
+{
+    if (!isDocument(document)) return;
+    AcDbExtents all;
+    AcDbBlockTable* table = nullptr;
+    if (document->database()->getSymbolTable(table, AcDb::kForRead) == Acad::eOk) {
+        AcDbBlockTableRecord* space = nullptr;
+        table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
+        table->close();
+        AcDbBlockTableRecordIterator* it = nullptr;
+        if (space) {
+            space->newIterator(it);
+            space->close();
+        }
+        for (; it && !it->done(); it->step()) {
+            AcDbEntity* entity = nullptr;
+            if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbExtents part;
+            if (entity->getGeomExtents(part) == Acad::eOk) all.addExt(part);
+            entity->close();
+        }
+        delete it;
+    }
+    DocumentView view = document->view();
+    if (all.isValid()) {
+        const double w = std::max(all.maxPoint().x - all.minPoint().x, 1e-9);
+        const double h = std::max(all.maxPoint().y - all.minPoint().y, 1e-9);
+        const double aspect = view.screenHeight > 0 ? double(view.screenWidth) / view.screenHeight : 1.0;
+        view.center = AcGePoint2d((all.minPoint().x + all.maxPoint().x) / 2, (all.minPoint().y + all.maxPoint().y) / 2);
+        view.height = std::max(h, w / aspect) * 1.05;  // a small margin, as the host leaves one
+    }
+    setView(document, view);
+}
+
+void AcApDocManager::pushResourceHandle(void* resourceModule)
+{
+    m_resourceModules.push_back(resourceModule);
+}
+
+void AcApDocManager::popResourceHandle()
+{
+    if (!m_resourceModules.empty()) m_resourceModules.pop_back();
+}
+
+void* AcApDocManager::currentResourceModule() const
+{
+    return m_resourceModules.empty() ? nullptr : m_resourceModules.back();
+}

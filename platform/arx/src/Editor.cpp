@@ -1,0 +1,209 @@
+// Prompts and printing through the host's command line, and the current view's system variables.
+#include <acdocman.h>
+#include <aced.h>
+#include <hostapp.h>
+
+#include "DatabaseImpl.h"
+
+#include <TextConversion.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <algorithm>
+#include <cwchar>
+#include <iostream>
+#include <map>
+#include <vector>
+
+namespace {
+
+arx::CommandLine* g_commandLine = nullptr;
+AcDbDatabase* g_workingDatabase = nullptr;
+std::map<const AcDbDatabase*, int> g_modified;
+
+#ifdef CAD_UNICODE
+// Wide formats mean what they mean on the host's platform: %s and %c take wide texts, %hs and %hc
+// narrow ones. The C library here reads them the other way round, so the format is translated.
+std::wstring HostWideFormat(const wchar_t* format)
+{
+    std::wstring out;
+    for (const wchar_t* p = format; *p; ++p) {
+        out += *p;
+        if (*p != L'%') continue;
+        if (p[1] == L'%') {
+            out += *++p;
+            continue;
+        }
+        // Flags, width, precision.
+        while (p[1] && std::wcschr(L"-+ #0123456789.*", p[1])) out += *++p;
+        if (p[1] == L'h' && (p[2] == L's' || p[2] == L'c')) {
+            ++p;  // narrow text: no length modifier for the C library's wide printf
+            continue;
+        }
+        if (p[1] == L's' || p[1] == L'c') out += L'l';
+    }
+    return out;
+}
+#endif
+
+std::basic_string<ACHAR> FormatText(const ACHAR* rawFormat, va_list args)
+{
+#ifdef CAD_UNICODE
+    const std::wstring translated = HostWideFormat(rawFormat);
+    const wchar_t* format = translated.c_str();
+#else
+    const char* format = rawFormat;
+#endif
+    std::vector<ACHAR> buffer(1024);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, args);
+#ifdef CAD_UNICODE
+        int written = std::vswprintf(buffer.data(), buffer.size(), format, copy);
+#else
+        int written = std::vsnprintf(buffer.data(), buffer.size(), format, copy);
+#endif
+        va_end(copy);
+        if (written >= 0 && static_cast<size_t>(written) < buffer.size()) return std::basic_string<ACHAR>(buffer.data(), written);
+        // vswprintf answers -1 when the buffer is short; grow it, within reason.
+        if (buffer.size() > (1u << 22)) return std::basic_string<ACHAR>(buffer.data());
+        buffer.resize(written > 0 ? static_cast<size_t>(written) + 1 : buffer.size() * 4);
+    }
+}
+
+}  // namespace
+
+namespace arx {
+
+void SetCommandLine(CommandLine* commandLine)
+{
+    g_commandLine = commandLine;
+}
+
+CommandLine* GetCommandLine()
+{
+    return g_commandLine;
+}
+
+void SetWorkingDatabase(AcDbDatabase* database)
+{
+    g_workingDatabase = database;
+}
+
+}  // namespace arx
+
+AcDbDatabase* acdbCurDwg()
+{
+    if (AcApDocument* document = acDocManager->curDocument()) return document->database();
+    return g_workingDatabase;
+}
+
+int acedGetString(int allowBlanks, const ACHAR* prompt, ACHAR* result, size_t bufferLength)
+{
+    if (!result || bufferLength == 0) return RTERROR;
+    result[0] = 0;
+    if (!g_commandLine) return RTCAN;
+    std::basic_string<ACHAR> reply;
+    int status = g_commandLine->readReply(prompt ? prompt : ACRX_T(""), allowBlanks != 0, reply);
+    if (status != RTNORM) return status;
+    cadtext::CopyToBuffer(reply, result, bufferLength);
+    return RTNORM;
+}
+
+int acutPrintf(const ACHAR* format, ...)
+{
+    if (!format) return 0;
+    va_list args;
+    va_start(args, format);
+    std::basic_string<ACHAR> text = FormatText(format, args);
+    va_end(args);
+    if (g_commandLine) {
+        g_commandLine->print(text);
+    } else {
+        std::cout << cadtext::ToUtf8(text) << std::flush;
+    }
+    return static_cast<int>(text.size());
+}
+
+int acedGetVar(const ACHAR* name, resbuf* result)
+{
+    if (!name || !result) return RTERROR;
+    AcApDocument* document = acDocManager->curDocument();
+    if (!document) return RTERROR;
+    const DocumentView& view = document->view();
+    const std::string variable = arx::FromAchar(name);
+    if (arx::EqualsNoCase(variable, "VIEWCTR")) {
+        result->restype = RT3DPOINT;
+        result->resval.rpoint[0] = view.center.x;
+        result->resval.rpoint[1] = view.center.y;
+        result->resval.rpoint[2] = 0;
+        return RTNORM;
+    }
+    if (arx::EqualsNoCase(variable, "VIEWSIZE")) {
+        result->restype = RTREAL;
+        result->resval.rreal = view.height;
+        return RTNORM;
+    }
+    if (arx::EqualsNoCase(variable, "SCREENSIZE")) {
+        result->restype = RTPOINT;
+        result->resval.rpoint[0] = view.screenWidth;
+        result->resval.rpoint[1] = view.screenHeight;
+        result->resval.rpoint[2] = 0;
+        return RTNORM;
+    }
+    return RTERROR;
+}
+
+Acad::ErrorStatus acedSetCurrentView(AcDbViewTableRecord* view, AcDbViewport*)
+{
+    if (!view) return Acad::eNullObjectPointer;
+    AcApDocument* document = acDocManager->curDocument();
+    if (!document) return Acad::eNoDatabase;
+    if (!(view->height() > 0) || !(view->width() > 0)) return Acad::eInvalidInput;
+    DocumentView next = document->view();
+    next.center = view->centerPoint();
+    // The window keeps its shape: the view shows at least the asked height and width.
+    double aspect = next.screenHeight > 0 ? double(next.screenWidth) / next.screenHeight : 1.0;
+    next.height = std::max(view->height(), view->width() / aspect);
+    acDocManager->setView(document, next);
+    return Acad::eOk;
+}
+
+int acdbUcs2Wcs(const ads_point from, ads_point to, int)
+{
+    for (int i = 0; i < 3; ++i) to[i] = from[i];
+    return RTNORM;
+}
+
+int acedTrans(const ads_point point, const resbuf*, const resbuf*, int, ads_point result)
+{
+    for (int i = 0; i < 3; ++i) result[i] = point[i];
+    return RTNORM;
+}
+
+int acedRedraw(const ads_name entity, int mode)
+{
+    AcApDocument* document = acDocManager->curDocument();
+    if (!document || !entity) return RTERROR;
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, entity) != RTNORM || id.database() != document->database()) return RTERROR;
+    if (mode == 3) document->highlighted().insert(id);
+    else if (mode == 4) document->highlighted().erase(id);
+    else if (mode != 1 && mode != 2) return RTERROR;
+    if (AcApDocumentHost* host = acDocManager->host()) host->redrawNeeded(document);
+    return RTNORM;
+}
+
+int acdbSetDbmod(AcDbDatabase* database, int newValue)
+{
+    int& flag = g_modified[database];
+    int old = flag;
+    flag = newValue;
+    return old;
+}
+
+int acdbGetDbmod(AcDbDatabase* database)
+{
+    auto found = g_modified.find(database);
+    return found == g_modified.end() ? 0 : found->second;
+}

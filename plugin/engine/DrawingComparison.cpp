@@ -1,0 +1,277 @@
+#include "engine/DrawingComparison.h"
+
+#include "engine/ArxGuards.h"
+#include "engine/EntityComparison.h"
+#include "results/ResultFile.h"
+#include "settings/SettingsStore.h"
+
+#include <dbdim.h>
+#include <dbents.h>
+#include <dbsymtb.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+typedef std::unordered_set<uint64_t> SeenHandleSet;
+
+struct DifferenceCounters {
+    int diff = 0;
+    int deleted = 0;
+    int added = 0;
+};
+
+bool IsEnabled(const EnabledTypeSet& enabledTypes, int32_t typeCode)
+{
+    return enabledTypes.empty() || enabledTypes.count(typeCode) != 0;
+}
+
+void WriteEntry(const TCHAR* section, int index, const AcDbHandle& handle, int32_t typeCode,
+                const TCHAR* resultFilePath)
+{
+    ACHAR handleText[17];
+    handle.getIntoAsciiBuffer(handleText, 17);
+    WriteResultEntry(section, index, handleText, EntityTypeName(typeCode), resultFilePath);
+}
+
+// An iterator over a database's model space, or null when its block table or model space
+// cannot be opened.
+std::unique_ptr<AcDbBlockTableRecordIterator> ModelSpaceIterator(AcDbDatabase* database)
+{
+    OpenObject<AcDbBlockTable> table;
+    if (database->getSymbolTable(table.out(), AcDb::kForRead) != Acad::eOk) return nullptr;
+    OpenObject<AcDbBlockTableRecord> modelSpace;
+    if (table->getAt(ACRX_T("*Model_Space"), modelSpace.out(), AcDb::kForRead) != Acad::eOk) return nullptr;
+    table.reset();
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    if (modelSpace->newIterator(iterator, true, true) != Acad::eOk) return nullptr;
+    return std::unique_ptr<AcDbBlockTableRecordIterator>(iterator);
+}
+
+// The definitions being walked right now: a definition that holds a reference to itself (never
+// in a valid drawing) is recoloured once and not entered again.
+void RecolourBlockDefinitionOnPath(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex,
+                                   std::vector<AcDbObjectId>& path)
+{
+    if (!blockDefinition) return;
+    OpenObject<AcDbBlockTableRecord> record(blockDefinition);
+    const AcDbObjectId recordId = record->objectId();
+    AcDbBlockTableRecordIterator* raw = nullptr;
+    record->newIterator(raw, true, true);
+    record.reset();
+    std::unique_ptr<AcDbBlockTableRecordIterator> iterator(raw);
+    if (!iterator) return;
+
+    path.push_back(recordId);
+    for (; !iterator->done(); iterator->step(true, true)) {
+        OpenObject<AcDbEntity> entity;
+        // An entity that cannot be opened keeps its colour; the rest of the block goes on.
+        if (iterator->getEntity(entity.out(), AcDb::kForWrite, false) != Acad::eOk) continue;
+        entity->setColorIndex(colourIndex, true);
+        AcDbBlockReference* reference = AcDbBlockReference::cast(entity.get());
+        if (!reference) continue;
+        const AcDbObjectId nested = reference->blockTableRecord();
+        if (std::find(path.begin(), path.end(), nested) != path.end()) continue;
+        AcDbBlockTableRecord* nestedRecord = nullptr;
+        if (acdbOpenObject(nestedRecord, nested, AcDb::kForRead) == Acad::eOk) {
+            RecolourBlockDefinitionOnPath(nestedRecord, colourIndex, path);
+        }
+    }
+    path.pop_back();
+}
+
+size_t ModelSpaceCount(AcDbDatabase* database)
+{
+    size_t count = 0;
+    std::unique_ptr<AcDbBlockTableRecordIterator> walk = ModelSpaceIterator(database);
+    for (; walk && !walk->done(); walk->step(true, true)) ++count;
+    return count;
+}
+
+// Reports progress about a hundred times in a comparison, however large.
+class ProgressCounter {
+public:
+    ProgressCounter(CompareProgress* progress, AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase)
+        : m_progress(progress)
+    {
+        if (!m_progress) return;
+        m_total = ModelSpaceCount(oldDatabase) + ModelSpaceCount(newDatabase);
+        m_every = std::max<size_t>(m_total / 100, 1000);
+        m_progress->entitiesDone(0, m_total);
+    }
+    ~ProgressCounter()
+    {
+        if (m_progress) m_progress->entitiesDone(m_total, m_total);
+    }
+    void step()
+    {
+        if (m_progress && ++m_done % m_every == 0) m_progress->entitiesDone(m_done, m_total);
+    }
+
+private:
+    CompareProgress* m_progress;
+    size_t m_total = 0;
+    size_t m_every = 1;
+    size_t m_done = 0;
+};
+
+}  // namespace
+
+void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex)
+{
+    std::vector<AcDbObjectId> path;
+    RecolourBlockDefinitionOnPath(blockDefinition, colourIndex, path);
+}
+
+void RecolourEntity(AcDbEntity* entity, Adesk::UInt16 colourIndex)
+{
+    if (!entity) return;
+    if (AcDbBlockReference* reference = AcDbBlockReference::cast(entity)) {
+        // The attributes and the block's entities take the colour; the reference keeps its own.
+        std::unique_ptr<AcDbObjectIterator> attributes(reference->attributeIterator());
+        for (attributes->start(); !attributes->done(); attributes->step(false, true)) {
+            const AcDbObjectId id = attributes->objectId();
+            if (id.isNull() || id.isErased()) continue;
+            OpenObject<AcDbEntity> attribute;
+            if (acdbOpenAcDbEntity(attribute.out(), id, AcDb::kForWrite) != Acad::eOk) continue;
+            attribute->setColorIndex(colourIndex, true);
+        }
+        attributes.reset();
+        AcDbBlockTableRecord* definition = nullptr;
+        if (acdbOpenObject(definition, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk) {
+            RecolourBlockDefinition(definition, colourIndex);
+        }
+        return;
+    }
+    if (AcDbDimension* dimension = AcDbDimension::cast(entity)) {
+        // A dimension shows its status through its lines and text, and keeps its own colour.
+        AcCmColor colour;
+        colour.setColorIndex(colourIndex);
+        dimension->setDimclrd(colour);
+        dimension->setDimclre(colour);
+        dimension->setDimclrt(colour);
+        return;
+    }
+    entity->setColorIndex(colourIndex, true);
+}
+
+void RecolourLayers(AcDbDatabase* database, const AcCmColor& colour)
+{
+    if (!database) return;
+    OpenObject<AcDbLayerTable> table;
+    if (database->getSymbolTable(table.out(), AcDb::kForRead) != Acad::eOk) return;
+    AcDbLayerTableIterator* raw = nullptr;
+    table->newIterator(raw, true, true);
+    table.reset();
+    std::unique_ptr<AcDbLayerTableIterator> iterator(raw);
+    if (!iterator) return;
+    for (; !iterator->done(); iterator->step(true, true)) {
+        OpenObject<AcDbLayerTableRecord> layer;
+        if (iterator->getRecord(layer.out(), AcDb::kForWrite, false) != Acad::eOk) continue;
+        layer->setColor(colour);
+    }
+}
+
+int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_t typeCode,
+                           AcDbDatabase* newDatabase)
+{
+    if (!entity || handle.isNull() || !newDatabase) return kCompareNotComparable;
+    AcDbObjectId counterpartId;
+    Acad::ErrorStatus found = newDatabase->getAcDbObjectId(counterpartId, false, handle, 0);
+    if (found == Acad::eUnknownHandle) return kCompareDeleted;
+    if (found != Acad::eOk) return kCompareNotComparable;
+
+    // An erased object, or one that is no entity, means the entity is gone from the new drawing.
+    AcDbEntity* counterpart = nullptr;
+    if (acdbOpenAcDbEntity(counterpart, counterpartId, AcDb::kForWrite, false) != Acad::eOk) return kCompareDeleted;
+
+    if (counterpart->isA() != entity->isA()) {
+        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify)));
+        counterpart->close();
+        return kCompareModified;
+    }
+
+    const int result = CompareEntities(entity, counterpart, typeCode);
+    OpenObject<AcDbEntity> counterpartGuard(counterpart);
+    if (!entity || !counterpart) return kCompareNotComparable;
+    if (result == kCompareEqual) {
+        RecolourEntity(counterpart, kUnchangedColour);
+    } else if (result == kCompareModified) {
+        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify)));
+    }
+    return result;
+}
+
+void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const EnabledTypeSet& enabledTypes,
+                     const TCHAR* resultFilePath, CompareProgress* progress)
+{
+    if (!oldDatabase || !newDatabase) return;
+    AcCmColor grey;
+    grey.setColorIndex(kUnchangedColour);
+    RecolourLayers(oldDatabase, grey);
+    RecolourLayers(newDatabase, grey);
+
+    std::unique_ptr<AcDbBlockTableRecordIterator> oldWalk = ModelSpaceIterator(oldDatabase);
+    if (!oldWalk) return;
+
+    SeenHandleSet seen;
+    DifferenceCounters counters;
+    ProgressCounter counter(progress, oldDatabase, newDatabase);
+    const auto colourDelete = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORDELETE, kDefaultColorDelete));
+    const auto colourModify = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify));
+    const auto colourAdd = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORADD, kDefaultColorAdd));
+
+    for (; !oldWalk->done(); oldWalk->step(true, true)) {
+        counter.step();
+        AcDbEntity* entity = nullptr;
+        if (oldWalk->getEntity(entity, AcDb::kForWrite, false) != Acad::eOk) continue;
+        AcDbHandle handle;
+        entity->getAcDbHandle(handle);
+        seen.insert(handle.value());
+        const int32_t typeCode = ClassifyEntity(entity);
+        if (!IsEnabled(enabledTypes, typeCode)) {
+            RecolourEntity(entity, kUnchangedColour);
+            entity->close();
+            continue;
+        }
+        const int status = CompareWithCounterpart(entity, handle, typeCode, newDatabase);
+        if (!entity) continue;
+        OpenObject<AcDbEntity> guard(entity);
+        switch (status) {
+        case kCompareEqual: RecolourEntity(entity, kUnchangedColour); break;
+        case kCompareModified:
+            RecolourEntity(entity, colourModify);
+            WriteEntry(RESULT_SECTION_DIFF, counters.diff++, handle, typeCode, resultFilePath);
+            break;
+        case kCompareDeleted:
+            RecolourEntity(entity, colourDelete);
+            WriteEntry(RESULT_SECTION_DELETE, counters.deleted++, handle, typeCode, resultFilePath);
+            break;
+        default: break;
+        }
+    }
+    oldWalk.reset();
+
+    std::unique_ptr<AcDbBlockTableRecordIterator> newWalk = ModelSpaceIterator(newDatabase);
+    if (!newWalk) return;
+    for (; !newWalk->done(); newWalk->step(true, true)) {
+        counter.step();
+        OpenObject<AcDbEntity> entity;
+        if (newWalk->getEntity(entity.out(), AcDb::kForWrite, false) != Acad::eOk) continue;
+        const int32_t typeCode = ClassifyEntity(entity.get());
+        AcDbHandle handle;
+        entity->getAcDbHandle(handle);
+        if (!IsEnabled(enabledTypes, typeCode)) {
+            RecolourEntity(entity.get(), kUnchangedColour);
+        } else if (seen.count(handle.value()) == 0) {
+            RecolourEntity(entity.get(), colourAdd);
+            WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath);
+        }
+        // Otherwise it is the counterpart of an old entity, coloured by the first walk already.
+    }
+    newWalk.reset();
+    WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath);
+}

@@ -1,0 +1,213 @@
+#include "engine/EntityComparison.h"
+
+#include "engine/ArxGuards.h"
+#include "engine/EntityTypeCatalogue.h"
+#include "engine/GroupValueType.h"
+#include "settings/SettingsStore.h"
+
+#include <adslib.h>
+#include <dbmain.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+struct IgnoreOptions {
+    bool layer = false;
+    bool textHeight = false;
+    bool zAxis = false;
+    bool colour = false;
+    bool linetype = false;
+};
+
+enum WalkResult { kWalkEqual, kWalkDifferent, kWalkNotComparable };
+
+// Read afresh for every pair: a change in the settings applies to the next comparison.
+IgnoreOptions ReadIgnoreOptions(int32_t typeCode)
+{
+    IgnoreOptions options;
+    options.layer = ReadSettingInt(SETTING_LAYER, 0) != 0;
+    options.zAxis = ReadSettingInt(SETTING_ZAXIS, 0) != 0;
+    options.colour = ReadSettingInt(SETTING_COLOR, 0) != 0;
+    options.linetype = ReadSettingInt(SETTING_LINETYPE, 0) != 0;
+    if (typeCode == kTypeText || typeCode == kTypeMText) {
+        options.textHeight = ReadSettingInt(SETTING_TEXTHEIGHT, 0) != 0;
+    }
+    return options;
+}
+
+bool PassedOver(int code, const IgnoreOptions& options, int32_t typeCode)
+{
+    if (code == -1 || code == 330 || code == 360) return true;
+    if (code == 8 && options.layer) return true;
+    if (code == 62 && options.colour) return true;
+    if (code == 6 && options.linetype) return true;
+    if (options.textHeight) {
+        if (typeCode == kTypeText && code == 40) return true;
+        if (typeCode == kTypeMText && (code == 40 || code == 42 || code == 43)) return true;
+    }
+    return false;
+}
+
+bool RealsDiffer(double a, double b)
+{
+    return std::fabs(a - b) > kCompareTolerance;
+}
+
+// Pointers of two drawings can never share an entity name, so they are compared by what they
+// name: equal when both are null or both name objects with the same handle.
+bool PointersDiffer(const resbuf& o, const resbuf& n)
+{
+    AcDbObjectId oldId, newId;
+    bool oldNull = acdbNameNil(o.resval.rlname) || acdbGetObjectId(oldId, o.resval.rlname) != RTNORM;
+    bool newNull = acdbNameNil(n.resval.rlname) || acdbGetObjectId(newId, n.resval.rlname) != RTNORM;
+    if (oldNull || newNull) return oldNull != newNull;
+    return oldId.handle() != newId.handle();
+}
+
+bool ChunksDiffer(const resbuf& o, const resbuf& n)
+{
+    const ads_binary& a = o.resval.rbinary;
+    const ads_binary& b = n.resval.rbinary;
+    if (a.clen != b.clen) return true;
+    return a.clen > 0 && std::memcmp(a.buf, b.buf, static_cast<size_t>(a.clen)) != 0;
+}
+
+bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOptions& options)
+{
+    int kind = GroupValueType(code);
+    // Where the host's list holds a point for a code the table calls a string (110 to 112), the
+    // value is compared as what it is; reading a point as text would read garbage.
+    const int held = acdbGroupCodeValueType(code);
+    if (kind != RTNONE && held != RTNONE && held != kind && !(kind == RTENAME && held == RTRESBUF)) kind = held;
+    switch (kind) {
+    case RTREAL: return RealsDiffer(o.resval.rreal, n.resval.rreal);
+    case RTSHORT: return o.resval.rint != n.resval.rint;
+    case RTLONG: return o.resval.rlong != n.resval.rlong;
+    case RTSTR: {
+        const ACHAR* a = o.resval.rstring ? o.resval.rstring : ACRX_T("");
+        const ACHAR* b = n.resval.rstring ? n.resval.rstring : ACRX_T("");
+        return _tcscmp(a, b) != 0;
+    }
+    case RTENAME:
+        // Binary chunks (310 to 319) fall in the pointer range of the table; their bytes decide.
+        return held == RTRESBUF ? ChunksDiffer(o, n) : PointersDiffer(o, n);
+    case RT3DPOINT:
+        return RealsDiffer(o.resval.rpoint[0], n.resval.rpoint[0]) ||
+               RealsDiffer(o.resval.rpoint[1], n.resval.rpoint[1]) ||
+               (!options.zAxis && RealsDiffer(o.resval.rpoint[2], n.resval.rpoint[2]));
+    default: return false;
+    }
+}
+
+// Walks two data lists in step. On the first walk of an insert, remembers its attributes-follow
+// flag (group 66).
+WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& options, int32_t typeCode,
+                     bool firstWalk, short& attributesFollow)
+{
+    while (o) {
+        if (!n) return kWalkEqual;
+        if (options.linetype) {
+            // A linetype group that only one list holds is stepped over too.
+            if (o->restype == 6) o = o->rbnext;
+            if (n->restype == 6) n = n->rbnext;
+            if (!o || !n) return kWalkNotComparable;
+        }
+        if (o->restype != n->restype) return kWalkDifferent;
+        const int code = o->restype;
+        if (!PassedOver(code, options, typeCode)) {
+            if (firstWalk && typeCode == kTypeInsert && code == 66) attributesFollow = o->resval.rint;
+            if (ValuesDiffer(*o, *n, code, options)) return kWalkDifferent;
+        }
+        o = o->rbnext;
+        n = n->rbnext;
+    }
+    return kWalkEqual;
+}
+
+ResbufList ReadDataList(const ads_name name)
+{
+    ResbufList applications(acutBuildList(RTSTR, ACRX_T("*"), 0));
+    return ResbufList(acdbEntGetX(name, applications.get()));
+}
+
+// The type code of the entity an entity name names, opened for read just to classify it.
+bool ClassifyByName(const ads_name name, int32_t& typeCode)
+{
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, name) != RTNORM) return false;
+    OpenObject<AcDbEntity> entity;
+    if (acdbOpenAcDbEntity(entity.out(), id, AcDb::kForRead) != Acad::eOk) return false;
+    typeCode = ClassifyEntity(entity.get());
+    return true;
+}
+
+}  // namespace
+
+int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t typeCode)
+{
+    // 1. Names and options, with both entities still open as they came.
+    if (!oldEntity || !newEntity) return kCompareNotComparable;
+    const AcDbObjectId oldId = oldEntity->objectId();
+    const AcDbObjectId newId = newEntity->objectId();
+    const IgnoreOptions options = ReadIgnoreOptions(typeCode);
+    ads_name oldName, newName;
+    if (acdbGetAdsName(oldName, oldId) != RTNORM || acdbGetAdsName(newName, newId) != RTNORM) {
+        return kCompareNotComparable;
+    }
+
+    // 2. - 4. The host gives no data list of an entity open for write: close, read, reopen.
+    oldEntity->close();
+    newEntity->close();
+    oldEntity = nullptr;
+    newEntity = nullptr;
+    ResbufList oldList = ReadDataList(oldName);
+    ResbufList newList = ReadDataList(newName);
+    if (acdbOpenAcDbEntity(oldEntity, oldId, AcDb::kForWrite) != Acad::eOk) {
+        oldEntity = nullptr;
+        return kCompareNotComparable;
+    }
+    if (acdbOpenAcDbEntity(newEntity, newId, AcDb::kForWrite) != Acad::eOk) {
+        newEntity = nullptr;
+        return kCompareNotComparable;
+    }
+
+    // 5.
+    if (!oldList || !newList) return kCompareNotComparable;
+
+    short attributesFollow = 0;
+    bool firstWalk = true;
+    for (;;) {
+        // 6. The lists of the current pair.
+        switch (WalkLists(oldList.get(), newList.get(), options, typeCode, firstWalk, attributesFollow)) {
+        case kWalkDifferent: return kCompareModified;
+        case kWalkNotComparable: return kCompareNotComparable;
+        case kWalkEqual: break;
+        }
+        // 7. Only polylines and inserts with attributes go on into what follows them.
+        if (firstWalk) {
+            const bool hasSubEntities = typeCode == kTypePolyline || (typeCode == kTypeInsert && attributesFollow != 0);
+            if (!hasSubEntities) return kCompareEqual;
+            firstWalk = false;
+        }
+
+        // 8. The next vertex or attribute of each, up to the end of both sequences.
+        ads_name oldNext, newNext;
+        if (acdbEntNext(oldName, oldNext) != RTNORM || acdbEntNext(newName, newNext) != RTNORM) {
+            return kCompareNotComparable;
+        }
+        ads_name_set(oldNext, oldName);
+        ads_name_set(newNext, newName);
+        oldList.reset();
+        newList.reset();
+        oldList = ReadDataList(oldName);
+        newList = ReadDataList(newName);
+        if (!oldList || !newList) return kCompareNotComparable;
+        int32_t oldType = kTypeUnknown, newType = kTypeUnknown;
+        if (!ClassifyByName(oldName, oldType) || !ClassifyByName(newName, newType)) return kCompareNotComparable;
+        // One has more vertices or attributes than the other.
+        if (oldType != newType) return kCompareModified;
+        if (oldType != kTypeVertex && oldType != kTypeAttrib) return kCompareEqual;
+    }
+}

@@ -1,0 +1,39 @@
+// The module's entry: the host sends it the application messages.
+#include "host/CommandTable.h"
+#include "host/ModuleResourceScope.h"
+#include "host/ZoomTracker.h"
+#include "settings/SettingsStore.h"
+
+#include <rxregsvc.h>
+
+namespace {
+
+void InitApplication(void* appId)
+{
+    if (AcRxDynamicLinker* linker = acrxDynamicLinker) {
+        linker->unlockApplication(appId);
+        linker->registerAppMDIAware(appId);
+    }
+    RegisterCommands();
+    ModuleResourceScope resources;
+    ZoomTracker();
+    FixSettingsFilePath();
+}
+
+void UnloadApplication()
+{
+    RemoveCommands();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                   void* appId)
+{
+    switch (message) {
+    case AcRx::kInitAppMsg: InitApplication(appId); break;
+    case AcRx::kUnloadAppMsg: UnloadApplication(); break;
+    default: break;
+    }
+    return AcRx::kRetOK;
+}

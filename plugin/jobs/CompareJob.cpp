@@ -1,0 +1,112 @@
+#include "jobs/CompareJob.h"
+
+#include "engine/DrawingComparison.h"
+#include "engine/EntityTypeCatalogue.h"
+#include "host/ModuleResourceScope.h"
+#include "host/ModuleStrings.h"
+#include "jobs/WaitIndicator.h"
+#include "results/ResultFile.h"
+#include "results/ResultPalette.h"
+#include "settings/SettingsStore.h"
+
+#include <aced.h>
+#include <dbmain.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The job's private copies of the two drawings, apart from any document the user has open.
+std::unique_ptr<AcDbDatabase> ReadDrawing(const TCHAR* path)
+{
+    auto database = std::make_unique<AcDbDatabase>(false, true);
+    const int kShareDenyNone = 0x40;
+    if (database->readDwgFile(path, kShareDenyNone, false) != Acad::eOk) {
+        acutPrintf(ModuleString(IDS_OPEN_FAILED).c_str(), path);
+        return nullptr;
+    }
+    return database;
+}
+
+void ShowSaveFailure()
+{
+    ModuleResourceScope resources;
+    ShowJobMessage(ModuleString(IDS_SAVE_FAILED).c_str());
+}
+
+}  // namespace
+
+TString GetResultBaseFolder()
+{
+    TCHAR buffer[kTextBufferSize] = {0};
+    DefaultTempPath(buffer);
+    TString fallback = buffer;
+    // The temporary folder is shared here: the default base folder must be the user's own.
+    if (!EnsurePrivateDirectory(fallback.c_str())) {
+        TString own = fallback.substr(0, fallback.size() - 1);
+        own += _T("-");
+        own += cadtext::FromUtf8(std::to_string(getuid()));
+        own += PATH_SEPARATOR_TEXT;
+        fallback = EnsurePrivateDirectory(own.c_str()) ? own : TString();
+    }
+    ReadSettingText(SETTING_TEMPPATH, fallback.c_str(), buffer);
+    TString folder = buffer;
+    if (folder.empty() || !PathFileExists(folder.c_str())) folder = fallback;
+    if (!folder.empty() && folder.back() != PATH_SEPARATOR) folder += PATH_SEPARATOR;
+    return folder;
+}
+
+TString ResultLabelFor(const TCHAR* drawing1Path)
+{
+    TString name = drawing1Path ? drawing1Path : _T("");
+    size_t separator = name.find_last_of(PATH_SEPARATOR);
+    if (separator != TString::npos) name = name.substr(separator + 1);
+    for (TCHAR& c : name) {
+        if (c == _T('.')) c = _T('_');
+    }
+    return name;
+}
+
+TString ResultFolderFor(const TCHAR* drawing1Path, const TString& baseFolder)
+{
+    return baseFolder + _T("compare_") + ResultLabelFor(drawing1Path) + PATH_SEPARATOR_TEXT;
+}
+
+bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool showResult)
+{
+    // Drawing 2 first: when both fail, only its message is printed.
+    std::unique_ptr<AcDbDatabase> newDrawing = ReadDrawing(drawing2Path);
+    if (!newDrawing) return false;
+    std::unique_ptr<AcDbDatabase> oldDrawing = ReadDrawing(drawing1Path);
+    if (!oldDrawing) return false;
+
+    const EnabledTypeSet enabledTypes = BuildEnabledTypeSet();
+    const TString folder = ResultFolderFor(drawing1Path, GetResultBaseFolder());
+    CreateDirectory(folder.c_str(), nullptr);  // most often it exists already
+    const TString resultPath1 = folder + ModuleString(IDS_RESULT_DRAWING_1);
+    const TString resultPath2 = folder + ModuleString(IDS_RESULT_DRAWING_2);
+    const TString resultFile = folder + ModuleString(IDS_RESULT_FILE);
+    WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
+
+    {
+        ModuleResourceScope resources;
+        WaitIndicator wait(ResultLabelFor(drawing1Path).c_str());
+        CompareDrawings(oldDrawing.get(), newDrawing.get(), enabledTypes, resultFile.c_str(), &wait);
+    }
+
+    if (oldDrawing->saveAs(resultPath1.c_str()) != Acad::eOk) {
+        ShowSaveFailure();
+        return false;
+    }
+    if (newDrawing->saveAs(resultPath2.c_str()) != Acad::eOk) {
+        ShowSaveFailure();
+        return false;
+    }
+    oldDrawing.reset();
+    newDrawing.reset();
+    if (showResult) ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
+    return true;
+}

@@ -1,0 +1,102 @@
+#include "results/ResultFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Every text fetched from the file goes through a buffer of this size.
+constexpr DWORD kValueBufferSize = 1024;
+
+TString DecimalText(int value)
+{
+    char digits[16];
+    int length = std::snprintf(digits, sizeof digits, "%d", value);
+    return TString(digits, digits + length);
+}
+
+// The number an entry key stands for, when it is one that "%d" of some i in [0, count) gives.
+bool IsEntryKey(const TString& key, int count, int& number)
+{
+    if (key.empty() || key.size() > 10 || (key[0] == _T('0') && key.size() > 1)) return false;
+    long long value = 0;
+    for (TCHAR c : key) {
+        if (c < _T('0') || c > _T('9')) return false;
+        value = value * 10 + (c - _T('0'));
+    }
+    if (value >= count) return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+// The entry numbers below count that the section holds keys for, ascending and each once: the very
+// entries a walk over 0 .. count - 1 would find, in its order. The walk itself is bounded by the
+// keys the file holds, so a hand-edited count (2147483647, say) costs nothing.
+std::vector<int> EntryNumbersInFile(const TCHAR* section, int count, const TCHAR* resultFilePath)
+{
+    std::vector<TCHAR> names(4096);
+    for (;;) {
+        DWORD length = GetPrivateProfileString(section, nullptr, _T(""), names.data(),
+                                               static_cast<DWORD>(names.size()), resultFilePath);
+        if (length + 2 < names.size()) break;
+        names.resize(names.size() * 2);  // the list was cut to the buffer
+    }
+    std::vector<int> numbers;
+    for (const TCHAR* name = names.data(); *name; name += _tcslen(name) + 1) {
+        int number = 0;
+        if (IsEntryKey(name, count, number)) numbers.push_back(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+}  // namespace
+
+void WriteResultFilePaths(const TCHAR* oldResultDrawing, const TCHAR* newResultDrawing,
+                          const TCHAR* resultFilePath)
+{
+    WritePrivateProfileString(RESULT_SECTION_FILE, RESULT_KEY_OLD, oldResultDrawing, resultFilePath);
+    WritePrivateProfileString(RESULT_SECTION_FILE, RESULT_KEY_NEW, newResultDrawing, resultFilePath);
+}
+
+void WriteResultEntry(const TCHAR* section, int index, const TCHAR* handleText, const TCHAR* typeName,
+                      const TCHAR* resultFilePath)
+{
+    TString value(handleText);
+    value += _T('_');
+    value += typeName;
+    WritePrivateProfileString(section, DecimalText(index).c_str(), value.c_str(), resultFilePath);
+}
+
+void WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR* resultFilePath)
+{
+    WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_DIFF, DecimalText(diffCount).c_str(),
+                              resultFilePath);
+    WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_DELETE, DecimalText(deleteCount).c_str(),
+                              resultFilePath);
+    WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_ADD, DecimalText(addCount).c_str(),
+                              resultFilePath);
+}
+
+std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resultFilePath)
+{
+    std::vector<ResultRow> rows;
+    // A negative count (only a hand edit makes one) means no entries.
+    const int count = static_cast<int>(GetPrivateProfileInt(RESULT_SECTION_COUNT, section, 0, resultFilePath));
+    if (count <= 0) return rows;
+
+    for (int number : EntryNumbersInFile(section, count, resultFilePath)) {
+        TCHAR value[kValueBufferSize] = {0};
+        GetPrivateProfileString(section, DecimalText(number).c_str(), _T(""), value, kValueBufferSize,
+                                resultFilePath);
+        const TString entry(value);
+        const size_t underscore = entry.find(_T('_'));
+        if (underscore == TString::npos) continue;
+        rows.push_back({entry.substr(0, underscore), entry.substr(underscore + 1), TString(section)});
+    }
+    return rows;
+}

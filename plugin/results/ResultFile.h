@@ -1,0 +1,40 @@
+// The result file "cmp.txt" of one comparison: where the two result drawings lie, one entry per
+// difference, and the number of entries of each category. Every access is one key through the
+// profile functions, so the file is written while the comparison runs and read back when shown.
+#pragma once
+
+#include <TextConversion.h>
+#include <tchar.h>
+
+#include <vector>
+
+// The three difference categories name the entry sections, the keys of COUNT and the status of a row.
+#define RESULT_SECTION_DIFF _T("DIFF")
+#define RESULT_SECTION_DELETE _T("DELETE")
+#define RESULT_SECTION_ADD _T("ADD")
+#define RESULT_SECTION_COUNT _T("COUNT")
+#define RESULT_SECTION_FILE _T("FILE")
+#define RESULT_KEY_OLD _T("OLD")
+#define RESULT_KEY_NEW _T("NEW")
+
+struct ResultRow {
+    TString handle;    // the entity's handle text
+    TString typeName;  // the entity type's name
+    TString status;    // the category: DIFF, DELETE or ADD
+};
+
+// FILE: the full paths of "compare1.dwg" and "compare2.dwg" in the result folder, OLD then NEW.
+void WriteResultFilePaths(const TCHAR* oldResultDrawing, const TCHAR* newResultDrawing,
+                          const TCHAR* resultFilePath);
+
+// Entry number index (from 0, per category) of section DIFF, DELETE or ADD: handle text "_" type name.
+void WriteResultEntry(const TCHAR* section, int index, const TCHAR* handleText, const TCHAR* typeName,
+                      const TCHAR* resultFilePath);
+
+// COUNT: DIFF, DELETE, ADD, in this order, written at the end of a comparison.
+void WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR* resultFilePath);
+
+// The category's rows in entry order: entries 0 to COUNT - 1 of the section, each split at its first
+// underscore; a missing entry or one without an underscore gives no row. A missing file or count
+// gives no rows.
+std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resultFilePath);

@@ -1,0 +1,1547 @@
+// Two small drawings with one entity of every DXF type the classifier has to tell apart: a
+// release-2000 drawing (every type, each POLYLINE, VERTEX, INSERT and DIMENSION kind, types the
+// database does not model) and an R12 drawing (no subclass markers, no owners, where the class
+// can come only from the type and its flags).
+#pragma once
+
+#include <string>
+
+// Handles: 1x-3x tables and the block MARK, 40-5A polylines and their vertices, 5B-61 inserts,
+// 62-70 texts, curves and dimensions, 71-89 the other types, 8A the paper-space viewport.
+inline const std::string kCatalogueR2000Pairs = R"(
+  0 SECTION
+  2 HEADER
+  9 $ACADVER
+  1 AC1015
+  9 $DWGCODEPAGE
+  3 ANSI_1252
+  9 $HANDSEED
+  5 100
+  0 ENDSEC
+  0 SECTION
+  2 CLASSES
+  0 CLASS
+  1 ACME_WIDGET
+  2 AcmeWidget
+  3 AcmeWidgetsApp
+ 90 0
+280 0
+281 1
+  0 ENDSEC
+  0 SECTION
+  2 TABLES
+  0 TABLE
+  2 LAYER
+  5 2
+330 0
+100 AcDbSymbolTable
+ 70 1
+  0 LAYER
+  5 10
+330 2
+100 AcDbSymbolTableRecord
+100 AcDbLayerTableRecord
+  2 0
+ 70 0
+ 62 7
+  6 Continuous
+  0 ENDTAB
+  0 TABLE
+  2 BLOCK_RECORD
+  5 1
+330 0
+100 AcDbSymbolTable
+ 70 3
+  0 BLOCK_RECORD
+  5 1F
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 *Model_Space
+  0 BLOCK_RECORD
+  5 1B
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 *Paper_Space
+  0 BLOCK_RECORD
+  5 30
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 MARK
+  0 ENDTAB
+  0 ENDSEC
+  0 SECTION
+  2 BLOCKS
+  0 BLOCK
+  5 20
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockBegin
+  2 *Model_Space
+ 70 0
+ 10 0.0
+ 20 0.0
+ 30 0.0
+  3 *Model_Space
+  0 ENDBLK
+  5 21
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockEnd
+  0 BLOCK
+  5 22
+330 1B
+100 AcDbEntity
+ 67 1
+  8 0
+100 AcDbBlockBegin
+  2 *Paper_Space
+ 70 0
+ 10 0.0
+ 20 0.0
+ 30 0.0
+  3 *Paper_Space
+  0 ENDBLK
+  5 23
+330 1B
+100 AcDbEntity
+ 67 1
+  8 0
+100 AcDbBlockEnd
+  0 BLOCK
+  5 31
+330 30
+100 AcDbEntity
+  8 0
+100 AcDbBlockBegin
+  2 MARK
+ 70 2
+ 10 0.0
+ 20 0.0
+ 30 0.0
+  3 MARK
+  0 LINE
+  5 32
+330 30
+100 AcDbEntity
+  8 0
+100 AcDbLine
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 1.0
+ 21 0.0
+ 31 0.0
+  0 ATTDEF
+  5 33
+330 30
+100 AcDbEntity
+  8 0
+100 AcDbText
+ 10 0.0
+ 20 1.0
+ 30 0.0
+ 40 0.5
+  1 
+100 AcDbAttributeDefinition
+  3 Tag?
+  2 TAG
+ 70 0
+  0 ENDBLK
+  5 34
+330 30
+100 AcDbEntity
+  8 0
+100 AcDbBlockEnd
+  0 ENDSEC
+  0 SECTION
+  2 ENTITIES
+  0 LINE
+  5 40
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbLine
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 10.0
+ 21 0.0
+ 31 0.0
+  0 LWPOLYLINE
+  5 41
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbPolyline
+ 90 2
+ 70 0
+ 10 0.0
+ 20 5.0
+ 10 10.0
+ 20 5.0
+  0 POLYLINE
+  5 42
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDb2dPolyline
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 0
+  0 VERTEX
+  5 43
+330 42
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb2dVertex
+ 10 0.0
+ 20 10.0
+ 30 0.0
+ 70 0
+  0 VERTEX
+  5 44
+330 42
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb2dVertex
+ 10 10.0
+ 20 10.0
+ 30 0.0
+ 70 0
+  0 SEQEND
+  5 45
+330 42
+100 AcDbEntity
+  8 0
+  0 POLYLINE
+  5 46
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDb2dPolyline
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 4
+ 75 6
+  0 VERTEX
+  5 47
+330 46
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb2dVertex
+ 10 0.0
+ 20 15.0
+ 30 0.0
+ 70 16
+  0 VERTEX
+  5 48
+330 46
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb2dVertex
+ 10 10.0
+ 20 15.0
+ 30 0.0
+ 70 16
+  0 VERTEX
+  5 49
+330 46
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb2dVertex
+ 10 5.0
+ 20 15.0
+ 30 0.0
+ 70 8
+  0 SEQEND
+  5 4A
+330 46
+100 AcDbEntity
+  8 0
+  0 POLYLINE
+  5 4B
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDb3dPolyline
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 8
+  0 VERTEX
+  5 4C
+330 4B
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb3dPolylineVertex
+ 10 0.0
+ 20 20.0
+ 30 0.0
+ 70 32
+  0 VERTEX
+  5 4D
+330 4B
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDb3dPolylineVertex
+ 10 10.0
+ 20 20.0
+ 30 5.0
+ 70 32
+  0 SEQEND
+  5 4E
+330 4B
+100 AcDbEntity
+  8 0
+  0 POLYLINE
+  5 4F
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbPolygonMesh
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 16
+ 71 2
+ 72 2
+  0 VERTEX
+  5 50
+330 4F
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDbPolygonMeshVertex
+ 10 0.0
+ 20 30.0
+ 30 0.0
+ 70 64
+  0 VERTEX
+  5 51
+330 4F
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDbPolygonMeshVertex
+ 10 0.0
+ 20 35.0
+ 30 1.0
+ 70 64
+  0 VERTEX
+  5 52
+330 4F
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDbPolygonMeshVertex
+ 10 5.0
+ 20 30.0
+ 30 1.0
+ 70 64
+  0 VERTEX
+  5 53
+330 4F
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDbPolygonMeshVertex
+ 10 5.0
+ 20 35.0
+ 30 0.0
+ 70 64
+  0 SEQEND
+  5 54
+330 4F
+100 AcDbEntity
+  8 0
+  0 POLYLINE
+  5 55
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbPolyFaceMesh
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 64
+ 71 3
+ 72 1
+  0 VERTEX
+  5 56
+330 55
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDbPolyFaceMeshVertex
+ 10 0.0
+ 20 40.0
+ 30 0.0
+ 70 192
+  0 VERTEX
+  5 57
+330 55
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDbPolyFaceMeshVertex
+ 10 5.0
+ 20 40.0
+ 30 0.0
+ 70 192
+  0 VERTEX
+  5 58
+330 55
+100 AcDbEntity
+  8 0
+100 AcDbVertex
+100 AcDbPolyFaceMeshVertex
+ 10 0.0
+ 20 45.0
+ 30 0.0
+ 70 192
+  0 VERTEX
+  5 59
+330 55
+100 AcDbEntity
+  8 0
+100 AcDbFaceRecord
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 128
+ 71 1
+ 72 2
+ 73 3
+  0 SEQEND
+  5 5A
+330 55
+100 AcDbEntity
+  8 0
+  0 INSERT
+  5 5B
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockReference
+  2 MARK
+ 10 20.0
+ 20 0.0
+ 30 0.0
+  0 INSERT
+  5 5C
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbMInsertBlock
+  2 MARK
+ 10 20.0
+ 20 10.0
+ 30 0.0
+ 70 2
+ 44 3.0
+  0 INSERT
+  5 5D
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbMInsertBlock
+  2 MARK
+ 10 20.0
+ 20 20.0
+ 30 0.0
+ 71 3
+ 45 3.0
+  0 INSERT
+  5 5E
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockReference
+ 66 1
+  2 MARK
+ 10 20.0
+ 20 40.0
+ 30 0.0
+  0 ATTRIB
+  5 5F
+330 5E
+100 AcDbEntity
+  8 0
+100 AcDbText
+ 10 20.0
+ 20 41.0
+ 30 0.0
+ 40 0.5
+  1 A-1
+100 AcDbAttribute
+  2 TAG
+ 70 0
+  0 SEQEND
+  5 60
+330 5E
+100 AcDbEntity
+  8 0
+  0 ACAD_TABLE
+  5 61
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockReference
+  2 *T1
+ 10 30.0
+ 20 0.0
+ 30 0.0
+100 AcDbTable
+280 0
+ 11 1.0
+ 21 0.0
+ 31 0.0
+ 90 22
+ 91 1
+ 92 1
+141 5.0
+142 20.0
+171 1
+172 0
+  1 Cell
+  0 MTEXT
+  5 62
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbMText
+ 10 30.0
+ 20 10.0
+ 30 0.0
+ 40 2.5
+ 41 20.0
+ 71 1
+  1 Two\Plines
+  0 TEXT
+  5 63
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbText
+ 10 30.0
+ 20 20.0
+ 30 0.0
+ 40 2.5
+  1 Note
+100 AcDbText
+  0 SPLINE
+  5 64
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbSpline
+210 0.0
+220 0.0
+230 1.0
+ 70 8
+ 71 3
+ 72 8
+ 73 4
+ 74 0
+ 42 0.0000000001
+ 43 0.0000000001
+ 40 0.0
+ 40 0.0
+ 40 0.0
+ 40 0.0
+ 40 1.0
+ 40 1.0
+ 40 1.0
+ 40 1.0
+ 10 30.0
+ 20 30.0
+ 30 0.0
+ 10 33.0
+ 20 35.0
+ 30 0.0
+ 10 36.0
+ 20 25.0
+ 30 0.0
+ 10 40.0
+ 20 30.0
+ 30 0.0
+  0 CIRCLE
+  5 65
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbCircle
+ 10 35.0
+ 20 40.0
+ 30 0.0
+ 40 2.0
+  0 DIMENSION
+  5 66
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D1
+ 10 0.0
+ 20 -5.0
+ 30 0.0
+ 11 5.0
+ 21 -5.0
+ 31 0.0
+ 70 32
+  3 Standard
+100 AcDbAlignedDimension
+ 13 0.0
+ 23 0.0
+ 33 0.0
+ 14 10.0
+ 24 0.0
+ 34 0.0
+ 50 0.0
+100 AcDbRotatedDimension
+  0 DIMENSION
+  5 67
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D2
+ 10 0.0
+ 20 -10.0
+ 30 0.0
+ 11 5.0
+ 21 -10.0
+ 31 0.0
+ 70 33
+  3 Standard
+100 AcDbAlignedDimension
+ 13 0.0
+ 23 0.0
+ 33 0.0
+ 14 10.0
+ 24 0.0
+ 34 0.0
+  0 DIMENSION
+  5 68
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D3
+ 10 10.0
+ 20 10.0
+ 30 0.0
+ 11 8.0
+ 21 8.0
+ 31 0.0
+ 70 34
+  3 Standard
+100 AcDb2LineAngularDimension
+ 13 0.0
+ 23 0.0
+ 33 0.0
+ 14 10.0
+ 24 0.0
+ 34 0.0
+ 15 0.0
+ 25 0.0
+ 35 0.0
+ 16 7.0
+ 26 7.0
+ 36 0.0
+  0 DIMENSION
+  5 69
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D4
+ 10 33.0
+ 20 40.0
+ 30 0.0
+ 11 35.0
+ 21 40.0
+ 31 0.0
+ 70 35
+  3 Standard
+100 AcDbDiametricDimension
+ 15 37.0
+ 25 40.0
+ 35 0.0
+ 40 0.0
+  0 DIMENSION
+  5 6A
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D5
+ 10 35.0
+ 20 40.0
+ 30 0.0
+ 11 36.0
+ 21 41.0
+ 31 0.0
+ 70 36
+  3 Standard
+100 AcDbRadialDimension
+ 15 36.4
+ 25 41.4
+ 35 0.0
+ 40 0.0
+  0 DIMENSION
+  5 6B
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D6
+ 10 5.0
+ 20 5.0
+ 30 0.0
+ 11 6.0
+ 21 6.0
+ 31 0.0
+ 70 37
+  3 Standard
+100 AcDb3PointAngularDimension
+ 13 10.0
+ 23 0.0
+ 33 0.0
+ 14 0.0
+ 24 10.0
+ 34 0.0
+ 15 0.0
+ 25 0.0
+ 35 0.0
+  0 DIMENSION
+  5 6C
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D7
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 0.0
+ 21 -3.0
+ 31 0.0
+ 70 38
+  3 Standard
+100 AcDbOrdinateDimension
+ 13 10.0
+ 23 0.0
+ 33 0.0
+ 14 10.0
+ 24 -3.0
+ 34 0.0
+  0 DIMENSION
+  5 6D
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D8
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 -3.0
+ 21 10.0
+ 31 0.0
+ 70 102
+  3 Standard
+100 AcDbOrdinateDimension
+ 13 0.0
+ 23 10.0
+ 33 0.0
+ 14 -3.0
+ 24 10.0
+ 34 0.0
+  0 DIMENSION
+  5 6E
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D9
+ 10 0.0
+ 20 -15.0
+ 30 0.0
+ 11 2.0
+ 21 -14.0
+ 31 0.0
+ 70 161
+  3 Standard
+100 AcDbAlignedDimension
+ 13 0.0
+ 23 0.0
+ 33 0.0
+ 14 10.0
+ 24 0.0
+ 34 0.0
+  0 ARC_DIMENSION
+  5 6F
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D10
+ 10 35.0
+ 20 40.0
+ 30 0.0
+ 11 35.0
+ 21 43.0
+ 31 0.0
+ 70 40
+  3 Standard
+100 AcDbArcDimension
+ 13 37.0
+ 23 40.0
+ 33 0.0
+ 14 33.0
+ 24 40.0
+ 34 0.0
+ 15 35.0
+ 25 40.0
+ 35 0.0
+ 40 0.0
+ 41 3.14159265358979
+ 70 0
+ 71 0
+  0 LARGE_RADIAL_DIMENSION
+  5 70
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbDimension
+  2 *D11
+ 10 35.0
+ 20 40.0
+ 30 0.0
+ 11 36.0
+ 21 38.0
+ 31 0.0
+ 70 41
+  3 Standard
+100 AcDbRadialDimensionLarge
+ 13 36.0
+ 23 39.0
+ 33 0.0
+ 14 36.5
+ 24 38.5
+ 34 0.0
+ 15 37.0
+ 25 40.0
+ 35 0.0
+ 40 0.0
+  0 ARC
+  5 71
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbCircle
+ 10 50.0
+ 20 0.0
+ 30 0.0
+ 40 3.0
+100 AcDbArc
+ 50 0.0
+ 51 90.0
+  0 ELLIPSE
+  5 72
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbEllipse
+ 10 50.0
+ 20 10.0
+ 30 0.0
+ 11 4.0
+ 21 0.0
+ 31 0.0
+210 0.0
+220 0.0
+230 1.0
+ 40 0.5
+ 41 0.0
+ 42 6.283185307179586
+  0 3DFACE
+  5 73
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbFace
+ 10 50.0
+ 20 20.0
+ 30 0.0
+ 11 55.0
+ 21 20.0
+ 31 0.0
+ 12 55.0
+ 22 25.0
+ 32 1.0
+ 13 50.0
+ 23 25.0
+ 33 1.0
+  0 3DSOLID
+  5 74
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbModelerGeometry
+ 70 1
+  1 solid data
+100 AcDb3dSolid
+  0 ACAD_PROXY_ENTITY
+  5 75
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbProxyEntity
+ 90 498
+ 91 500
+ 92 0
+ 93 0
+ 70 0
+  0 BODY
+  5 76
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbModelerGeometry
+ 70 1
+  1 body data
+  0 HATCH
+  5 77
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbHatch
+ 10 0.0
+ 20 0.0
+ 30 0.0
+210 0.0
+220 0.0
+230 1.0
+  2 SOLID
+ 70 1
+ 71 0
+ 91 1
+ 92 3
+ 72 0
+ 73 1
+ 93 3
+ 10 60.0
+ 20 0.0
+ 10 65.0
+ 20 0.0
+ 10 65.0
+ 20 5.0
+ 97 0
+ 75 0
+ 76 1
+ 98 0
+  0 IMAGE
+  5 78
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbRasterImage
+ 90 0
+ 10 60.0
+ 20 10.0
+ 30 0.0
+ 11 0.01
+ 21 0.0
+ 31 0.0
+ 12 0.0
+ 22 0.01
+ 32 0.0
+ 13 640.0
+ 23 480.0
+ 70 7
+280 0
+281 50
+282 50
+283 0
+  0 WIPEOUT
+  5 79
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbRasterImage
+ 90 0
+ 10 60.0
+ 20 20.0
+ 30 0.0
+ 11 5.0
+ 21 0.0
+ 31 0.0
+ 12 0.0
+ 22 5.0
+ 32 0.0
+ 13 1.0
+ 23 1.0
+ 70 7
+280 1
+281 50
+282 50
+283 0
+ 71 1
+ 91 2
+ 14 -0.5
+ 24 -0.5
+ 14 0.5
+ 24 0.5
+100 AcDbWipeout
+  0 LEADER
+  5 7A
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbLeader
+  3 Standard
+ 71 1
+ 72 0
+ 73 3
+ 74 0
+ 75 0
+ 40 0.0
+ 41 0.0
+ 76 2
+ 10 60.0
+ 20 30.0
+ 30 0.0
+ 10 65.0
+ 20 35.0
+ 30 0.0
+  0 MLINE
+  5 7B
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbMline
+  2 STANDARD
+ 40 1.0
+ 70 0
+ 71 1
+ 72 2
+ 73 2
+ 10 70.0
+ 20 0.0
+ 30 0.0
+210 0.0
+220 0.0
+230 1.0
+ 11 70.0
+ 21 0.0
+ 31 0.0
+ 12 1.0
+ 22 0.0
+ 32 0.0
+ 13 0.0
+ 23 1.0
+ 33 0.0
+ 74 2
+ 41 0.0
+ 41 0.0
+ 75 0
+ 74 2
+ 41 -1.0
+ 41 0.0
+ 75 0
+ 11 80.0
+ 21 0.0
+ 31 0.0
+ 12 1.0
+ 22 0.0
+ 32 0.0
+ 13 0.0
+ 23 1.0
+ 33 0.0
+ 74 2
+ 41 0.0
+ 41 0.0
+ 75 0
+ 74 2
+ 41 -1.0
+ 41 0.0
+ 75 0
+  0 OLEFRAME
+  5 7C
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbOleFrame
+ 70 2
+ 90 4
+310 DEADBEEF
+  1 OLE
+  0 OLE2FRAME
+  5 7D
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbOle2Frame
+ 70 2
+  3 Sheet
+ 10 70.0
+ 20 20.0
+ 30 0.0
+ 11 80.0
+ 21 10.0
+ 31 0.0
+ 71 2
+ 72 0
+ 90 4
+310 CAFEF00D
+  1 OLE
+  0 POINT
+  5 7E
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbPoint
+ 10 70.0
+ 20 30.0
+ 30 0.0
+  0 RAY
+  5 7F
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbRay
+ 10 70.0
+ 20 40.0
+ 30 0.0
+ 11 1.0
+ 21 0.0
+ 31 0.0
+  0 REGION
+  5 80
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbModelerGeometry
+ 70 1
+  1 region data
+  0 SHAPE
+  5 81
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbShape
+ 10 80.0
+ 20 0.0
+ 30 0.0
+ 40 1.0
+  2 BOX
+  0 SOLID
+  5 82
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbTrace
+ 10 80.0
+ 20 10.0
+ 30 0.0
+ 11 82.0
+ 21 10.0
+ 31 0.0
+ 12 80.0
+ 22 12.0
+ 32 0.0
+ 13 82.0
+ 23 12.0
+ 33 0.0
+  0 TOLERANCE
+  5 83
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbFcf
+  3 Standard
+ 10 80.0
+ 20 20.0
+ 30 0.0
+  1 {\Fgdt;j}%%v0.1
+ 11 1.0
+ 21 0.0
+ 31 0.0
+  0 TRACE
+  5 84
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbTrace
+ 10 80.0
+ 20 30.0
+ 30 0.0
+ 11 82.0
+ 21 30.0
+ 31 0.0
+ 12 80.0
+ 22 31.0
+ 32 0.0
+ 13 82.0
+ 23 31.0
+ 33 0.0
+  0 XLINE
+  5 85
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbXline
+ 10 80.0
+ 20 40.0
+ 30 0.0
+ 11 0.0
+ 21 1.0
+ 31 0.0
+  0 MESH
+  5 86
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbSubDMesh
+ 71 2
+ 72 0
+ 91 0
+ 92 0
+ 93 0
+ 94 0
+ 95 0
+ 90 0
+  0 LIGHT
+  5 87
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbLight
+ 90 0
+  1 Lamp
+ 70 2
+290 1
+ 10 90.0
+ 20 10.0
+ 30 5.0
+  0 ACME_WIDGET
+  5 88
+330 1F
+100 AcDbEntity
+  8 0
+100 AcmeWidget
+  1 gear
+ 10 90.0
+ 20 20.0
+ 30 0.0
+  0 MULTILEADER
+  5 89
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbMLeader
+270 2
+300 CONTEXT_DATA{
+ 40 1.0
+301 }
+ 90 0
+170 1
+  0 VIEWPORT
+  5 8A
+330 1B
+100 AcDbEntity
+ 67 1
+  8 0
+100 AcDbViewport
+ 10 5.0
+ 20 5.0
+ 30 0.0
+ 40 10.0
+ 41 10.0
+ 68 1
+ 69 1
+  0 ENDSEC
+  0 SECTION
+  2 OBJECTS
+  0 DICTIONARY
+  5 C
+330 0
+100 AcDbDictionary
+  0 ENDSEC
+  0 EOF
+)";
+
+// R12 keeps neither owners nor subclass markers; handles are on ($HANDLING) so that the test can
+// open entities by handle.
+inline const std::string kCatalogueR12Pairs = R"(
+  0 SECTION
+  2 HEADER
+  9 $ACADVER
+  1 AC1009
+  9 $HANDLING
+ 70 1
+  9 $HANDSEED
+  5 100
+  0 ENDSEC
+  0 SECTION
+  2 BLOCKS
+  0 BLOCK
+  8 0
+  2 MARK
+ 70 2
+ 10 0.0
+ 20 0.0
+ 30 0.0
+  3 MARK
+  0 ATTDEF
+  5 21
+  8 0
+ 10 0.0
+ 20 1.0
+ 30 0.0
+ 40 0.5
+  1 
+  3 Tag?
+  2 TAG
+ 70 0
+  0 ENDBLK
+  8 0
+  0 ENDSEC
+  0 SECTION
+  2 ENTITIES
+  0 LINE
+  5 40
+  8 0
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 10.0
+ 21 0.0
+ 31 0.0
+  0 POLYLINE
+  5 41
+  8 0
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 8
+  0 VERTEX
+  5 42
+  8 0
+ 10 0.0
+ 20 10.0
+ 30 0.0
+ 70 32
+  0 VERTEX
+  5 43
+  8 0
+ 10 10.0
+ 20 10.0
+ 30 5.0
+ 70 32
+  0 SEQEND
+  5 44
+  8 0
+  0 POLYLINE
+  5 45
+  8 0
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 64
+ 71 3
+ 72 1
+  0 VERTEX
+  5 46
+  8 0
+ 10 0.0
+ 20 20.0
+ 30 0.0
+ 70 192
+  0 VERTEX
+  5 47
+  8 0
+ 10 5.0
+ 20 20.0
+ 30 0.0
+ 70 192
+  0 VERTEX
+  5 48
+  8 0
+ 10 0.0
+ 20 25.0
+ 30 0.0
+ 70 192
+  0 VERTEX
+  5 49
+  8 0
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 128
+ 71 1
+ 72 2
+ 73 3
+  0 SEQEND
+  5 4A
+  8 0
+  0 POLYLINE
+  5 4B
+  8 0
+ 66 1
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 70 16
+ 71 2
+ 72 2
+  0 VERTEX
+  5 4C
+  8 0
+ 10 0.0
+ 20 30.0
+ 30 0.0
+ 70 64
+  0 VERTEX
+  5 4D
+  8 0
+ 10 0.0
+ 20 35.0
+ 30 1.0
+ 70 64
+  0 VERTEX
+  5 4E
+  8 0
+ 10 5.0
+ 20 30.0
+ 30 1.0
+ 70 64
+  0 VERTEX
+  5 4F
+  8 0
+ 10 5.0
+ 20 35.0
+ 30 0.0
+ 70 64
+  0 SEQEND
+  5 50
+  8 0
+  0 INSERT
+  5 51
+  8 0
+ 66 1
+  2 MARK
+ 10 20.0
+ 20 0.0
+ 30 0.0
+  0 ATTRIB
+  5 52
+  8 0
+ 10 20.0
+ 20 1.0
+ 30 0.0
+ 40 0.5
+  1 A-1
+  2 TAG
+ 70 0
+  0 SEQEND
+  5 53
+  8 0
+  0 DIMENSION
+  5 54
+  8 0
+  2 *D1
+ 10 0.0
+ 20 -5.0
+ 30 0.0
+ 11 5.0
+ 21 -5.0
+ 31 0.0
+ 70 1
+ 13 0.0
+ 23 0.0
+ 33 0.0
+ 14 10.0
+ 24 0.0
+ 34 0.0
+  0 DIMENSION
+  5 55
+  8 0
+  2 *D2
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 -3.0
+ 21 10.0
+ 31 0.0
+ 70 70
+ 13 0.0
+ 23 10.0
+ 33 0.0
+ 14 -3.0
+ 24 10.0
+ 34 0.0
+  0 TEXT
+  5 56
+  8 0
+ 10 30.0
+ 20 0.0
+ 30 0.0
+ 40 2.5
+  1 Note
+  0 SOLID
+  5 57
+  8 0
+ 10 40.0
+ 20 0.0
+ 30 0.0
+ 11 42.0
+ 21 0.0
+ 31 0.0
+ 12 40.0
+ 22 2.0
+ 32 0.0
+ 13 42.0
+ 23 2.0
+ 33 0.0
+  0 TRACE
+  5 58
+  8 0
+ 10 40.0
+ 20 10.0
+ 30 0.0
+ 11 42.0
+ 21 10.0
+ 31 0.0
+ 12 40.0
+ 22 11.0
+ 32 0.0
+ 13 42.0
+ 23 11.0
+ 33 0.0
+  0 ENDSEC
+  0 EOF
+)";
