@@ -22,7 +22,8 @@ function(dd_flavoured_library name type)
 endfunction()
 
 # dd_flavoured_test(AREA SOURCES ... [FLAVOURED_LINK targets] [LINK targets])
-# One GoogleTest executable per release; its tests are labelled with the release and the area.
+# One GoogleTest executable per release; its tests carry one label, "release17-engine" say, so that
+# ctest -L release17 picks a flavour and ctest -L engine an area (labels are matched as patterns).
 function(dd_flavoured_test area)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK;FLAVOURED_LINK" ${ARGN})
   foreach(release IN LISTS DWGDELTA_RELEASES)
@@ -42,6 +43,6 @@ function(dd_flavoured_test area)
       TEST_PREFIX "r${release}."
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "release${release}\;${area}")
+      PROPERTIES LABELS "release${release}-${area}")
   endforeach()
 endfunction()

@@ -216,6 +216,7 @@ void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
 
     std::unique_ptr<AcDbBlockTableRecordIterator> oldWalk = ModelSpaceIterator(oldDatabase);
     if (!oldWalk) return;
+    DeferredResultWrites deferred(resultFilePath);
 
     SeenHandleSet seen;
     DifferenceCounters counters;

@@ -100,3 +100,14 @@ std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resu
     }
     return rows;
 }
+
+DeferredResultWrites::DeferredResultWrites(const TCHAR* resultFilePath)
+    : m_path(resultFilePath ? resultFilePath : _T(""))
+{
+    m_deferred = !m_path.empty() && BeginDeferredProfileWrites(m_path.c_str());
+}
+
+DeferredResultWrites::~DeferredResultWrites()
+{
+    if (m_deferred) EndDeferredProfileWrites(m_path.c_str());
+}

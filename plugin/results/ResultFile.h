@@ -38,3 +38,18 @@ void WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR
 // underscore; a missing entry or one without an underscore gives no row. A missing file or count
 // gives no rows.
 std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resultFilePath);
+
+// Holds the result file's writes in memory for a scope and writes the file once when it ends: the
+// comparison writes one key per difference, and rewriting the file each time would cost the square
+// of its size. Reads inside the scope see the held writes.
+class DeferredResultWrites {
+public:
+    explicit DeferredResultWrites(const TCHAR* resultFilePath);
+    ~DeferredResultWrites();
+    DeferredResultWrites(const DeferredResultWrites&) = delete;
+    DeferredResultWrites& operator=(const DeferredResultWrites&) = delete;
+
+private:
+    TString m_path;
+    bool m_deferred = false;
+};

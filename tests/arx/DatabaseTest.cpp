@@ -649,7 +649,8 @@ TEST(RealDrawings, LoadWithUniqueHandlesAndReadableDataLists)
             ASSERT_GE(codes.size(), 3u);
             EXPECT_EQ(codes[0], -1);
             EXPECT_EQ(codes[1], 0);
-            EXPECT_EQ(codes[2], 5);
+            // The handle follows the type, or the layer where the file wrote it so (R12 polylines).
+            EXPECT_TRUE(codes[2] == 5 || (codes[2] == 8 && codes[3] == 5)) << std::hex << handle;
             acutRelRb(list);
         }
         std::string copy = dir.File("copy.dxf");

@@ -2,6 +2,8 @@
 // file's lines detected and every odd line given back as it was.
 #include "DxfTestSupport.h"
 
+#include "dxf/TagSplitter.h"
+
 using namespace std::string_literals;
 
 namespace {
@@ -60,10 +62,15 @@ TEST_P(DxfLayout, IsDetectedAndGivenBackAsItWas)
     EXPECT_EQ(static_cast<size_t>(std::count_if(drawing.tags.begin(), drawing.tags.end(), [](const dxf::Tag& t) { return t.layout; })),
               c.oddTags);
     EXPECT_EQ(dxf::WriteDrawingBytes(drawing), c.bytes);
-    // The values never hold the line ends or the code line's blanks.
+    // The values never hold the line ends.
     for (const dxf::Tag& tag : drawing.tags) {
-        EXPECT_EQ(drawing.Bytes(tag).find_first_of("\r\n"), std::string_view::npos);
+        EXPECT_EQ(drawing.Bytes(tag).find('\n'), std::string_view::npos);
     }
+    // Written in the drawing's usual layout instead: the same tags.
+    dxf::Drawing usual = drawing;
+    for (dxf::Tag& tag : usual.tags) tag.layout = 0;
+    EXPECT_EQ(dxftest::WrittenTags(dxftest::Read(dxf::WriteDrawingBytes(usual))), dxftest::WrittenTags(drawing));
+
     const uint32_t line = drawing.objects.size() == 4 ? 1 : 2;  // after the comment, if any
     EXPECT_EQ(drawing.TagsOf(line)[0].code, 0);
     EXPECT_EQ(drawing.Bytes(drawing.TagsOf(line)[0]), "LINE");
@@ -83,8 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"UTF-8 BOM", "\xEF\xBB\xBF  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  0\nENDSEC\n  0\nEOF\n", false, true, 1},
         LayoutCase{"no line end after EOF", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  0\nENDSEC\n  0\nEOF", false, true, 1},
         LayoutCase{"bytes after EOF", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  0\nENDSEC\n  0\nEOF\n\x1a\0\0"s, false, true, 0},
+        LayoutCase{"a CR at the end of a value in an LF file", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  1\nx\r\r\n  0\nENDSEC\n  0\nEOF\n",
+                   false, true, 1},
         LayoutCase{"trailing blanks in values are values", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  1\nkoo  \n  0\nENDSEC\n  0\nEOF\n",
                    false, true, 0}));
+
+TEST(DxfReader, CountsLineFeedsAtEveryLengthAndAlignment)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += (i * 7919) % 5 == 0 ? '\n' : static_cast<char>('\x09' + i % 120);
+    for (size_t start = 0; start < 9; ++start)
+        for (size_t size = 0; start + size <= text.size(); size += 13) {
+            const std::string_view part = std::string_view(text).substr(start, size);
+            EXPECT_EQ(dxf::CountLineFeeds(part), static_cast<size_t>(std::count(part.begin(), part.end(), '\n')));
+        }
+}
 
 TEST(DxfReader, KeepsTheBytesAfterTheEofMarker)
 {

@@ -561,15 +561,22 @@ inline std::vector<LayerState> Layers(AcDbDatabase& db)
     return layers;
 }
 
+// Every drawing has a model space under that name, whatever release it was written in.
 inline std::vector<AcDbObjectId> ModelSpaceIds(AcDbDatabase& db)
 {
     std::vector<AcDbObjectId> ids;
     AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return ids;
+    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) {
+        ADD_FAILURE() << "no block table";
+        return ids;
+    }
     AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
+    const Acad::ErrorStatus found = table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
     table->close();
-    if (!space) return ids;
+    if (found != Acad::eOk) {
+        ADD_FAILURE() << "*Model_Space cannot be opened: status " << found;
+        return ids;
+    }
     AcDbBlockTableRecordIterator* raw = nullptr;
     space->newIterator(raw);
     space->close();

@@ -399,6 +399,9 @@ void DatabaseImpl::Index()
     }
     blocks[modelSpace].isModelSpace = true;
     blocks[paperSpace].isPaperSpace = true;
+    // R12 files name the spaces $MODEL_SPACE and $PAPER_SPACE; the table answers to the usual names.
+    blocks[modelSpace].name = kModelSpaceName;
+    blocks[paperSpace].name = kPaperSpaceName;
     for (uint32_t b = 0; b < blocks.size(); ++b) {
         if (StartsWithNoCase(blocks[b].name, kPaperSpaceName)) blocks[b].isPaperSpace = true;
         if (blocks[b].begin != kNone) records[blocks[b].begin].owner = blocks[b].record;

@@ -50,6 +50,13 @@ DWORD GetPrivateProfileStringA(const char* section, const char* keyName, const c
 BOOL WritePrivateProfileStringA(const char* section, const char* keyName, const char* value,
                                 const char* fileName);
 
+// Holds the writes to one profile file in memory, reads of it included, until the end call writes
+// the file once, atomically. For writers of thousands of keys; other files are not affected.
+BOOL BeginDeferredProfileWritesA(const char* fileName);
+BOOL EndDeferredProfileWritesA(const char* fileName);
+BOOL BeginDeferredProfileWritesW(const wchar_t* fileName);
+BOOL EndDeferredProfileWritesW(const wchar_t* fileName);
+
 UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int defaultValue,
                            const wchar_t* fileName);
 DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, const wchar_t* defaultText,
@@ -116,6 +123,8 @@ static inline HMODULE CurrentModuleHandle()
 
 #ifdef CAD_UNICODE
 #define GetPrivateProfileInt GetPrivateProfileIntW
+#define BeginDeferredProfileWrites BeginDeferredProfileWritesW
+#define EndDeferredProfileWrites EndDeferredProfileWritesW
 #define GetPrivateProfileString GetPrivateProfileStringW
 #define WritePrivateProfileString WritePrivateProfileStringW
 #define GetTempPath GetTempPathW
@@ -130,6 +139,8 @@ static inline HMODULE CurrentModuleHandle()
 #define GetModuleFileName GetModuleFileNameW
 #else
 #define GetPrivateProfileInt GetPrivateProfileIntA
+#define BeginDeferredProfileWrites BeginDeferredProfileWritesA
+#define EndDeferredProfileWrites EndDeferredProfileWritesA
 #define GetPrivateProfileString GetPrivateProfileStringA
 #define WritePrivateProfileString WritePrivateProfileStringA
 #define GetTempPath GetTempPathA

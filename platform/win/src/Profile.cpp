@@ -8,6 +8,8 @@
 #include "TextConversion.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -49,9 +51,34 @@ std::string DefaultAnswer(const char* defaultText)
     return std::string(text);
 }
 
+// Files whose writes are held in memory until EndDeferredProfileWrites: a comparison writes
+// thousands of entries, and rewriting the file for each would cost the square of its size.
+struct DeferredFile {
+    std::string content;
+    bool exists = false;  // the file was there, or a write has made it
+    bool changed = false;
+};
+
+std::map<std::string, DeferredFile>& DeferredFiles()
+{
+    static std::map<std::string, DeferredFile> files;
+    return files;
+}
+
+DeferredFile* Deferred(const char* file)
+{
+    if (!file || DeferredFiles().empty()) return nullptr;
+    auto found = DeferredFiles().find(file);
+    return found == DeferredFiles().end() ? nullptr : &found->second;
+}
+
 cadwin::ProfileRead ReadFor(const char* file, ProfilePurpose purpose)
 {
     if (!file || !*file) return {};
+    if (DeferredFile* deferred = Deferred(file)) {
+        if (!deferred->exists) return {};
+        return {ProfileReadStatus::kRead, std::make_shared<const cadwin::ProfileText>(deferred->content, false)};
+    }
     return cadwin::ReadProfile(file, purpose);
 }
 
@@ -141,7 +168,7 @@ BOOL WriteProfile(const char* section, const char* key, const char* value, const
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return FALSE;
 
     const std::string path(file);
-    cadwin::ProfileRead read = cadwin::ReadProfile(path, ProfilePurpose::kWrite);
+    cadwin::ProfileRead read = ReadFor(file, ProfilePurpose::kWrite);
     if (read.status == ProfileReadStatus::kUnreadable) return FALSE;
     const std::string_view content = read.text ? read.text->Content() : std::string_view();
 
@@ -156,6 +183,11 @@ BOOL WriteProfile(const char* section, const char* key, const char* value, const
     }
     if (!splice) return TRUE;  // nothing there to delete
     if (read.text && content.substr(splice->offset, splice->removed) == splice->inserted) return TRUE;
+    if (DeferredFile* deferred = Deferred(file)) {
+        deferred->content.replace(splice->offset, splice->removed, splice->inserted);
+        deferred->exists = deferred->changed = true;
+        return TRUE;
+    }
 
     const bool written = cadwin::WriteFileAtomically(
         path, {content.substr(0, splice->offset), splice->inserted, content.substr(splice->offset + splice->removed)});
@@ -239,4 +271,45 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, 
              narrowFile = Narrow(fileName);
         return WriteProfile(Pointer(narrowSection), Pointer(narrowKey), Pointer(narrowValue), Pointer(narrowFile));
     });
+}
+
+BOOL BeginDeferredProfileWritesA(const char* fileName)
+{
+    return Guarded(BOOL(FALSE), [&] {
+        if (!fileName || !*fileName || Deferred(fileName)) return FALSE;
+        cadwin::ProfileRead read = cadwin::ReadProfile(fileName, ProfilePurpose::kWrite);
+        if (read.status == ProfileReadStatus::kUnreadable) return FALSE;
+        DeferredFile deferred;
+        deferred.exists = read.text != nullptr;
+        if (read.text) deferred.content = std::string(read.text->Content());
+        DeferredFiles().emplace(fileName, std::move(deferred));
+        return TRUE;
+    });
+}
+
+BOOL EndDeferredProfileWritesA(const char* fileName)
+{
+    return Guarded(BOOL(FALSE), [&] {
+        DeferredFile* deferred = Deferred(fileName);
+        if (!deferred) return FALSE;
+        const std::string path(fileName);
+        DeferredFile held = std::move(*deferred);
+        DeferredFiles().erase(path);
+        if (!held.changed) return TRUE;
+        const bool written = cadwin::WriteFileAtomically(path, {held.content});
+        cadwin::ForgetProfile(path);
+        return written ? TRUE : FALSE;
+    });
+}
+
+BOOL BeginDeferredProfileWritesW(const wchar_t* fileName)
+{
+    auto narrow = Narrow(fileName);
+    return BeginDeferredProfileWritesA(Pointer(narrow));
+}
+
+BOOL EndDeferredProfileWritesW(const wchar_t* fileName)
+{
+    auto narrow = Narrow(fileName);
+    return EndDeferredProfileWritesA(Pointer(narrow));
 }

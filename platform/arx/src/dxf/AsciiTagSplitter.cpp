@@ -4,6 +4,7 @@
 #include "dxf/TagSplitter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace dxf {
@@ -54,10 +55,40 @@ void DetectStyle(std::string_view bytes, SplitOutcome& outcome)
     }
 }
 
+// Most value lines are a few bytes long: a plain loop finds their end sooner than a call to memchr.
+const char* FindLineEnd(const char* from, size_t size)
+{
+    const size_t shortLine = size < 24 ? size : 24;
+    for (size_t i = 0; i < shortLine; ++i)
+        if (from[i] == '\n') return from + i;
+    if (size == shortLine) return nullptr;
+    return static_cast<const char*>(std::memchr(from + shortLine, '\n', size - shortLine));
+}
+
 // How many blanks the writer puts before a code of this many characters.
 size_t UsualPadding(size_t width, bool padded) { return padded && width < 3 ? 3 - width : 0; }
 
 }  // namespace
+
+size_t CountLineFeeds(std::string_view bytes)
+{
+    // Eight bytes at a time: a byte of word ^ LF is zero where the byte was LF, and the sum of
+    // the low seven bits with 0x7F carries into the high bit of every byte that is not zero.
+    constexpr uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
+    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        const uint64_t v = word ^ kLineFeeds;
+        const uint64_t nonZero = ((v & kLow) + kLow) | v;
+        const uint64_t flags = (~nonZero & ~kLow) >> 7;  // one bit at the bottom of each LF byte
+        count += static_cast<size_t>((flags * 0x0101010101010101ull) >> 56);
+    }
+    for (; i < bytes.size(); ++i) count += bytes[i] == '\n';
+    return count;
+}
 
 SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags)
 {
@@ -126,8 +157,7 @@ SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags)
         // ---- the value line
         const uint64_t valueLine = line + 1;
         const size_t remaining = static_cast<size_t>(end - valueStart);
-        const char* newline = static_cast<const char*>(
-            std::memchr(valueStart, '\n', std::min(remaining, kMaxValueLineBytes + 2)));
+        const char* newline = FindLineEnd(valueStart, std::min(remaining, kMaxValueLineBytes + 2));
         const char* valueEnd;
         const char* next;
         bool valueEolUsual;

@@ -66,7 +66,7 @@ ReadResult Load(std::string bytes, Drawing& drawing)
             split = SplitBinaryTags(view, &drawing.tags);
         }
     } else {
-        drawing.tags.reserve(static_cast<size_t>(std::count(view.begin(), view.end(), '\n')) / 2 + 1);
+        drawing.tags.reserve(CountLineFeeds(view) / 2 + 1);
         split = SplitAsciiTags(view, &drawing.tags);
     }
     if (split.status != ReadStatus::Ok) {

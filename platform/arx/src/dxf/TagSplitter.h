@@ -33,6 +33,8 @@ struct SplitOutcome {
 inline bool IsBinaryDxf(std::string_view bytes) { return bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel; }
 
 SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags);
+// The number of LF bytes: an ASCII file holds at most one tag per two of them.
+size_t CountLineFeeds(std::string_view bytes);
 SplitOutcome SplitBinaryTags(std::string_view bytes, std::vector<Tag>* tags);
 
 // The value without the blanks around it: ASCII readers ignore them around numbers and names.

@@ -1,0 +1,707 @@
+// The comparison of two drawings: the entries and counts it leaves in the result file and the
+// colours it leaves in both drawings, on small drawings made by textual edits of one plan, and on
+// the real drawings of the shared folder.
+#include "engine/DrawingComparison.h"
+
+#include "EngineFixtures.h"
+
+#include "engine/EntityComparison.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// One of each thing the pass treats apart: lines (4C on the layer that is off), a circle with a
+// colour of its own, a text, an attributed door, a dimension, a polyline, a trace and a type the
+// catalogue has no row for.
+const std::string kPlan = kLine40 + kCircle41 + kText42 + kDoor43 + kDimension46 + kPolyline47 + kTrace4B +
+                          kLine4C + kMesh4D;
+
+// An edit of the plan that replaces one entity by its edited self.
+std::pair<std::string, std::string> Change(const std::string& entity,
+                                           const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    return {entity, Edited(entity, edits)};
+}
+
+std::pair<std::string, std::string> Remove(const std::string& entity)
+{
+    return {entity, ""};
+}
+
+// Entities after the last one of the plan.
+std::pair<std::string, std::string> Append(const std::string& entities)
+{
+    return {kMesh4D, kMesh4D + entities};
+}
+
+std::string AddedLine(const std::string& handle)
+{
+    return "\n  0 LINE\n  5 " + handle + "\n330 1F\n100 AcDbEntity\n  8 0\n100 AcDbLine\n 10 5.0\n 20 5.0\n 30 0.0\n"
+           " 11 6.0\n 21 6.0\n 31 0.0\n";
+}
+
+const std::string kAddedTrace4E = Edited(kTrace4B, {{"  5 4B", "  5 4E"}});
+
+const std::string kNoEntries = "[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n";
+
+enum Side { kOld, kNew, kBoth };
+
+struct ColourCheck {
+    Side side;
+    uint64_t handle;
+    int colour;
+};
+
+class DrawingComparison : public EngineTest {
+protected:
+    void Compare(const std::string& oldPairs, const std::string& newPairs,
+                 const EnabledTypeSet& types = BuildEnabledTypeSet())
+    {
+        oldDb = Load("old.dxf", oldPairs);
+        newDb = Load("new.dxf", newPairs);
+        ASSERT_TRUE(oldDb && newDb);
+        CompareDrawings(oldDb.get(), newDb.get(), types, ResultPath().c_str());
+    }
+
+    // A case of a table starts with no result file.
+    void ForgetResult()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(dir.File("cmp.txt"), ignored);
+    }
+
+    void ExpectColours(const std::vector<ColourCheck>& checks)
+    {
+        for (const ColourCheck& check : checks) {
+            if (check.side != kNew) EXPECT_EQ(ColourOf(*oldDb, check.handle), check.colour) << "old " << std::hex << check.handle;
+            if (check.side != kOld) EXPECT_EQ(ColourOf(*newDb, check.handle), check.colour) << "new " << std::hex << check.handle;
+        }
+    }
+
+    std::unique_ptr<AcDbDatabase> oldDb, newDb;
+};
+
+typedef std::vector<std::string> Strings;
+
+TEST_F(DrawingComparison, APlanComparedWithItselfHasOnlyCountsAndIsGrey)
+{
+    Compare(Drawing(kPlan), Drawing(kPlan));
+    EXPECT_EQ(ResultText(), kNoEntries);
+    EXPECT_EQ(Entries(RESULT_SECTION_DIFF), Strings{});
+    ExpectColours({
+        {kBoth, 0x40, 252}, {kBoth, 0x41, 252}, {kBoth, 0x42, 252}, {kBoth, 0x4B, 252}, {kBoth, 0x4C, 252},
+        {kBoth, 0x4D, 252},
+        // The polyline with its vertices and end.
+        {kBoth, 0x47, 252}, {kBoth, 0x48, 252}, {kBoth, 0x49, 252}, {kBoth, 0x4A, 252},
+        // The door shows through its attribute and its block; the reference keeps its colour.
+        {kBoth, 0x43, 4}, {kBoth, 0x44, 252}, {kBoth, 0x32, 252}, {kBoth, 0x33, 252},
+        // The dimension through its overrides.
+        {kBoth, 0x46, AcDb::kColorByLayer},
+    });
+    for (AcDbDatabase* db : {oldDb.get(), newDb.get()}) {
+        EXPECT_EQ(DimensionOverrides(*db, 0x46), (std::vector<int>{252, 252, 252}));
+        for (const LayerState& layer : Layers(*db)) {
+            EXPECT_EQ(layer.colour, 252) << layer.name;
+            EXPECT_EQ(layer.off, layer.name == "WALLS") << layer.name;
+        }
+        EXPECT_EQ(Layers(*db).size(), 3u);
+    }
+}
+
+TEST_F(DrawingComparison, EntriesAreNumberedPerCategoryInWalkOrder)
+{
+    const std::string changed = Edited(Drawing(kPlan), {
+        Change(kLine40, {{" 11 100.0", " 11 120.0"}}),
+        Remove(kCircle41),
+        Change(kText42, {{"  1 Plan", "  1 Plans"}}),
+        Remove(kLine4C),
+        Append(AddedText("50", "one") + AddedText("51", "two")),
+    });
+    Compare(Drawing(kPlan), changed);
+
+    // A modified line met before a deleted circle: DIFF first, then DELETE, each from 0.
+    EXPECT_EQ(ResultText(),
+              "[DIFF]\n"
+              "0=40_LINE\n"
+              "1=42_TEXT\n"
+              "[DELETE]\n"
+              "0=41_CIRCLE\n"
+              "1=4C_LINE\n"
+              "[ADD]\n"
+              "0=50_TEXT\n"
+              "1=51_TEXT\n"
+              "[COUNT]\n"
+              "DIFF=2\n"
+              "DELETE=2\n"
+              "ADD=2\n");
+    EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"40_LINE", "42_TEXT"}));
+    EXPECT_EQ(Entries(RESULT_SECTION_DELETE), (Strings{"41_CIRCLE", "4C_LINE"}));
+    EXPECT_EQ(Entries(RESULT_SECTION_ADD), (Strings{"50_TEXT", "51_TEXT"}));
+    ExpectColours({
+        {kBoth, 0x40, 2}, {kBoth, 0x42, 2}, {kOld, 0x41, 1}, {kOld, 0x4C, 1}, {kNew, 0x50, 3}, {kNew, 0x51, 3},
+        {kBoth, 0x4D, 252}, {kBoth, 0x47, 252}, {kBoth, 0x44, 252},
+    });
+}
+
+TEST_F(DrawingComparison, StatusColoursComeFromTheSettings)
+{
+    Setting(SETTING_COLORDELETE, 5);
+    Setting(SETTING_COLORMODIFY, 6);
+    Setting(SETTING_COLORADD, 4);
+    // The same handle names a line in the old drawing and a circle in the new one.
+    const std::string circle4C = Edited(kCircle41, {{"  5 41", "  5 4C"}});
+    const std::string changed = Edited(Drawing(kPlan), {
+        Change(kLine40, {{" 10 0.0", " 10 1.0"}}),
+        Remove(kCircle41),
+        {kLine4C, circle4C},
+        Append(AddedText("50", "one")),
+    });
+    Compare(Drawing(kPlan), changed);
+    EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"40_LINE", "4C_LINE"}));
+    EXPECT_EQ(Entries(RESULT_SECTION_DELETE), (Strings{"41_CIRCLE"}));
+    EXPECT_EQ(Entries(RESULT_SECTION_ADD), (Strings{"50_TEXT"}));
+    ExpectColours({{kBoth, 0x40, 6}, {kBoth, 0x4C, 6}, {kOld, 0x41, 5}, {kNew, 0x50, 4}, {kBoth, 0x42, 252}});
+}
+
+TEST_F(DrawingComparison, DisabledTypesAreGreyAndNeverRecorded)
+{
+    for (int i = 0; i < kEntityTypeRowCount; ++i) {
+        if (EntityTypeTable()[i].typeCode == kTypeLine) EntityTypeTable()[i].enabled = 0;
+    }
+    const std::string changed = Edited(Drawing(kPlan), {
+        Change(kLine40, {{" 11 100.0", " 11 120.0"}}),
+        Change(kCircle41, {{" 40 10.0", " 40 12.0"}}),
+        Remove(kLine4C),
+        Append(AddedLine("50")),
+    });
+    Compare(Drawing(kPlan), changed, BuildEnabledTypeSet());
+    // Lines differ, go and come, and nothing shows; the circle still does.
+    EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"41_CIRCLE"}));
+    EXPECT_EQ(Entries(RESULT_SECTION_DELETE), Strings{});
+    EXPECT_EQ(Entries(RESULT_SECTION_ADD), Strings{});
+    ExpectColours({{kBoth, 0x40, 252}, {kOld, 0x4C, 252}, {kNew, 0x50, 252}, {kBoth, 0x41, 2}});
+}
+
+TEST_F(DrawingComparison, TracesAndUnknownTypesAreGreyUnlessTheTypeSetIsEmpty)
+{
+    const std::string changed = Edited(Drawing(kPlan), {
+        Change(kTrace4B, {{" 11 1.0", " 11 2.0"}}),
+        {kMesh4D, Edited(kMesh4D, {{" 71 2", " 71 3"}}) + kAddedTrace4E},
+    });
+    struct Case {
+        const char* name;
+        EnabledTypeSet types;
+        Strings diff, add;
+        int traceColour, addedTraceColour, meshColour;
+    } cases[] = {
+        // Every selectable type: traces have no row and "UNKOWN" is no choice, so neither is compared.
+        {"every selectable type", BuildEnabledTypeSet(), {}, {}, 252, 252, 252},
+        // No restriction at all: both take part, under the name of the row for unknown types.
+        {"empty set", {}, {"4B_UNKOWN", "4D_UNKOWN"}, {"4E_UNKOWN"}, 2, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetResult();
+        Compare(Drawing(kPlan), changed, c.types);
+        EXPECT_EQ(Entries(RESULT_SECTION_DIFF), c.diff);
+        EXPECT_EQ(Entries(RESULT_SECTION_DELETE), Strings{});
+        EXPECT_EQ(Entries(RESULT_SECTION_ADD), c.add);
+        ExpectColours({{kBoth, 0x4B, c.traceColour}, {kNew, 0x4E, c.addedTraceColour}, {kBoth, 0x4D, c.meshColour}});
+    }
+}
+
+TEST_F(DrawingComparison, AHandleWithoutAnEntityCounterpartIsDeletedAndPaperSpaceCounterpartsAreMarked)
+{
+    const std::string line60 = AddedLine("60");
+    const std::string layer60 = "  0 LAYER\n  5 60\n330 2\n100 AcDbSymbolTableRecord\n100 AcDbLayerTableRecord\n"
+                                "  2 SPARE\n 70 0\n 62 7\n  6 Continuous\n";
+    // Line 40 moves to paper space; 60 is a layer in the new drawing.
+    const DrawingParts before{kLine40 + kCircle41 + line60, "", "", ""};
+    const DrawingParts after{Edited(before.entities,
+                                    {Change(kLine40, {{"330 1F\n100 AcDbEntity\n", "330 1B\n100 AcDbEntity\n 67 1\n"},
+                                                      {" 11 100.0", " 11 90.0"}}),
+                                     Remove(line60)}),
+                             layer60, "", ""};
+    Compare(Drawing(before), Drawing(after));
+    EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"40_LINE"}));
+    EXPECT_EQ(Entries(RESULT_SECTION_DELETE), (Strings{"60_LINE"}));
+    // The second walk sees model space only: the paper-space line is no addition.
+    EXPECT_EQ(Entries(RESULT_SECTION_ADD), Strings{});
+    ExpectColours({{kBoth, 0x40, 2}, {kOld, 0x60, 1}, {kBoth, 0x41, 252}});
+}
+
+TEST_F(DrawingComparison, ASharedBlockShowsTheColourOfItsLastReference)
+{
+    auto door = [](const std::string& handle, const std::string& x) {
+        return "\n  0 INSERT\n  5 " + handle + "\n330 1F\n100 AcDbEntity\n  8 0\n100 AcDbBlockReference\n  2 DOOR\n"
+               " 10 " + x + "\n 20 0.0\n 30 0.0\n";
+    };
+    const std::string doors = door("60", "10.0") + door("61", "20.0");
+    struct Case {
+        const char* name;
+        bool firstMoved, secondMoved;
+        Strings diff;
+        int blockColour;
+    } cases[] = {
+        {"neither moved", false, false, {}, 252},
+        {"first moved", true, false, {"60_INSERT"}, 252},
+        {"second moved", false, true, {"61_INSERT"}, 2},
+        {"both moved", true, true, {"60_INSERT", "61_INSERT"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetResult();
+        std::vector<std::pair<std::string, std::string>> edits;
+        if (c.firstMoved) edits.push_back({door("60", "10.0"), door("60", "11.0")});
+        if (c.secondMoved) edits.push_back({door("61", "20.0"), door("61", "21.0")});
+        Compare(Drawing(doors), Drawing(Edited(doors, edits)));
+        EXPECT_EQ(Entries(RESULT_SECTION_DIFF), c.diff);
+        ExpectColours({{kBoth, 0x32, c.blockColour}, {kBoth, 0x33, c.blockColour},
+                       {kBoth, 0x60, AcDb::kColorByLayer}, {kBoth, 0x61, AcDb::kColorByLayer}});
+    }
+}
+
+// SELF holds a line and a reference to itself; LOOPA and LOOPB hold a reference to each other.
+const std::string kLoopRecords = R"(
+  0 BLOCK_RECORD
+  5 80
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 SELF
+  0 BLOCK_RECORD
+  5 85
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 LOOPA
+  0 BLOCK_RECORD
+  5 8A
+330 1
+100 AcDbSymbolTableRecord
+100 AcDbBlockTableRecord
+  2 LOOPB
+)";
+
+std::string LoopBlock(const std::string& name, const std::string& record, const std::string& begin,
+                      const std::string& reference, const std::string& referenced, const std::string& line,
+                      const std::string& end)
+{
+    const std::string owner = "330 " + record + "\n100 AcDbEntity\n  8 0\n";
+    return "  0 BLOCK\n  5 " + begin + "\n" + owner + "100 AcDbBlockBegin\n  2 " + name +
+           "\n 70 0\n 10 0.0\n 20 0.0\n 30 0.0\n  3 " + name + "\n" +
+           "  0 INSERT\n  5 " + reference + "\n" + owner + "100 AcDbBlockReference\n  2 " + referenced +
+           "\n 10 1.0\n 20 1.0\n 30 0.0\n" +
+           "  0 LINE\n  5 " + line + "\n" + owner + "100 AcDbLine\n 10 0.0\n 20 0.0\n 30 0.0\n 11 1.0\n 21 0.0\n 31 0.0\n" +
+           "  0 ENDBLK\n  5 " + end + "\n" + owner + "100 AcDbBlockEnd\n";
+}
+
+TEST_F(DrawingComparison, ABlockThatContainsItselfIsRecolouredAndTheWalkEnds)
+{
+    const std::string blocks = LoopBlock("SELF", "80", "81", "83", "SELF", "82", "84") +
+                               LoopBlock("LOOPA", "85", "86", "87", "LOOPB", "88", "89") +
+                               LoopBlock("LOOPB", "8A", "8B", "8C", "LOOPA", "8D", "8E");
+    const std::string references =
+        "\n  0 INSERT\n  5 60\n330 1F\n100 AcDbEntity\n  8 0\n100 AcDbBlockReference\n  2 SELF\n 10 0.0\n 20 0.0\n"
+        " 30 0.0\n  0 INSERT\n  5 61\n330 1F\n100 AcDbEntity\n  8 0\n100 AcDbBlockReference\n  2 LOOPA\n 10 5.0\n"
+        " 20 0.0\n 30 0.0\n";
+    const std::string moved = Edited(references, {{" 10 0.0\n 20 0.0", " 10 3.0\n 20 0.0"}, {" 10 5.0", " 10 7.0"}});
+    Compare(Drawing({references, "", kLoopRecords, blocks}), Drawing({moved, "", kLoopRecords, blocks}));
+    EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"60_INSERT", "61_INSERT"}));
+    // Every entity of the three definitions, nested references included, takes the colour.
+    ExpectColours({{kBoth, 0x82, 2}, {kBoth, 0x83, 2}, {kBoth, 0x87, 2}, {kBoth, 0x88, 2}, {kBoth, 0x8C, 2},
+                   {kBoth, 0x8D, 2}});
+}
+
+TEST_F(DrawingComparison, WhatCannotBeOpenedIsPassedOverAndTheRestIsRecoloured)
+{
+    oldDb = Load("plan.dxf", Drawing(kDoor43));
+    ASSERT_TRUE(oldDb);
+    const AcDbObjectId doorRecord = IdOf(*oldDb, 0x30);
+    {
+        // The block's first entity is open elsewhere: the walk passes over it and goes on.
+        HeldEntity blocker(*oldDb, 0x32, AcDb::kForRead);
+        AcDbBlockTableRecord* record = nullptr;
+        ASSERT_EQ(acdbOpenObject(record, doorRecord, AcDb::kForRead), Acad::eOk);
+        RecolourBlockDefinition(record, 6);
+        // It closed the record it was given.
+        AcDbBlockTableRecord* again = nullptr;
+        ASSERT_EQ(acdbOpenObject(again, doorRecord, AcDb::kForWrite), Acad::eOk);
+        again->close();
+    }
+    EXPECT_EQ(ColourOf(*oldDb, 0x32), AcDb::kColorByLayer);
+    EXPECT_EQ(ColourOf(*oldDb, 0x33), 6);
+
+    {
+        // An attribute open elsewhere keeps its colour; the block is still recoloured.
+        HeldEntity blocker(*oldDb, 0x44, AcDb::kForRead);
+        HeldEntity door(*oldDb, 0x43);
+        RecolourEntity(door.get(), 3);
+    }
+    EXPECT_EQ(ColourOf(*oldDb, 0x44), AcDb::kColorByLayer);
+    EXPECT_EQ(ColourOf(*oldDb, 0x32), 3);
+    EXPECT_EQ(ColourOf(*oldDb, 0x33), 3);
+    EXPECT_EQ(ColourOf(*oldDb, 0x43), 4);
+
+    {
+        // A layer open elsewhere keeps its colour.
+        AcDbLayerTableRecord* notes = nullptr;
+        ASSERT_EQ(acdbOpenObject(notes, IdOf(*oldDb, 0x12), AcDb::kForRead), Acad::eOk);
+        AcCmColor grey;
+        grey.setColorIndex(252);
+        RecolourLayers(oldDb.get(), grey);
+        notes->close();
+    }
+    std::vector<int> colours;
+    for (const LayerState& layer : Layers(*oldDb)) colours.push_back(layer.colour);
+    EXPECT_EQ(colours, (std::vector<int>{252, 252, 5}));
+}
+
+TEST_F(DrawingComparison, ADimensionShowsItsStatusThroughItsOverridesAndKeepsItsColour)
+{
+    const std::string ownColour = Edited(kDimension46, {{"  8 0\n", "  8 0\n 62 5\n"}});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::vector<int> oldOverrides, newOverrides;
+    } cases[] = {
+        {"unchanged", {}, {252, 252, 252}, {252, 252, 252}},
+        {"moved", {{" 14 100.0", " 14 110.0"}}, {2, 2, 2}, {2, 2, 2}},
+        {"deleted", {{ownColour, ""}}, {1, 1, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetResult();
+        Compare(Drawing(ownColour), Drawing(Edited(ownColour, c.edits)));
+        EXPECT_EQ(DimensionOverrides(*oldDb, 0x46), c.oldOverrides);
+        EXPECT_EQ(ColourOf(*oldDb, 0x46), 5);
+        if (c.newOverrides.empty()) continue;
+        EXPECT_EQ(DimensionOverrides(*newDb, 0x46), c.newOverrides);
+        EXPECT_EQ(ColourOf(*newDb, 0x46), 5);
+    }
+}
+
+TEST_F(DrawingComparison, AnAttributedInsertShowsThroughItsAttributesAndItsBlock)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;
+        Strings diff;
+        int colour;
+    } cases[] = {
+        {"unchanged", {}, {}, 252},
+        {"attribute changed", {{"  1 7\n", "  1 8\n"}}, {"43_INSERT"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetResult();
+        Compare(Drawing(kDoor43), Drawing(Edited(kDoor43, c.edits)));
+        EXPECT_EQ(Entries(RESULT_SECTION_DIFF), c.diff);
+        ExpectColours({{kBoth, 0x44, c.colour}, {kBoth, 0x32, c.colour}, {kBoth, 0x33, c.colour}, {kBoth, 0x43, 4}});
+    }
+}
+
+TEST_F(DrawingComparison, AMissingResultFileReadsAsEmpty)
+{
+    const TString absent = T(dir.File("absent/cmp.txt"));
+    for (const TCHAR* section : {RESULT_SECTION_DIFF, RESULT_SECTION_DELETE, RESULT_SECTION_ADD}) {
+        EXPECT_TRUE(ReadResultSection(section, absent.c_str()).empty());
+    }
+    // A pass whose result file cannot be written still recolours, and leaves nothing to read.
+    oldDb = Load("old.dxf", Drawing(kLine40));
+    newDb = Load("new.dxf", Drawing(Edited(kLine40, {{" 11 100.0", " 11 120.0"}})));
+    CompareDrawings(oldDb.get(), newDb.get(), BuildEnabledTypeSet(), absent.c_str());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("absent")));
+    EXPECT_TRUE(ReadResultSection(RESULT_SECTION_DIFF, absent.c_str()).empty());
+    EXPECT_EQ(ColourOf(*oldDb, 0x40), 2);
+}
+
+TEST_F(DrawingComparison, StaleEntriesOfAnEarlierRunAreNeverRead)
+{
+    Compare(Drawing(kPlan), Edited(Drawing(kPlan), {
+                                Change(kLine40, {{" 11 100.0", " 11 120.0"}}),
+                                Remove(kCircle41),
+                                Change(kText42, {{"  1 Plan", "  1 Plans"}}),
+                                Change(kLine4C, {{" 11 100.0", " 11 120.0"}}),
+                                Append(AddedText("50", "one")),
+                            }));
+    ASSERT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"40_LINE", "42_TEXT", "4C_LINE"}));
+
+    // The same result file again, with one difference only.
+    Compare(Drawing(kPlan), Edited(Drawing(kPlan), {Change(kCircle41, {{" 40 10.0", " 40 12.0"}})}));
+    EXPECT_EQ(ResultText(),
+              "[DIFF]\n"
+              "0=41_CIRCLE\n"
+              "1=42_TEXT\n"
+              "2=4C_LINE\n"
+              "[DELETE]\n"
+              "0=41_CIRCLE\n"
+              "[ADD]\n"
+              "0=50_TEXT\n"
+              "[COUNT]\n"
+              "DIFF=1\n"
+              "DELETE=0\n"
+              "ADD=0\n");
+    EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"41_CIRCLE"}));
+    EXPECT_EQ(Entries(RESULT_SECTION_DELETE), Strings{});
+    EXPECT_EQ(Entries(RESULT_SECTION_ADD), Strings{});
+}
+
+TEST_F(DrawingComparison, MissingDatabasesLeaveEverythingAlone)
+{
+    oldDb = Load("old.dxf", Drawing(kLine40));
+    CompareDrawings(oldDb.get(), nullptr, BuildEnabledTypeSet(), ResultPath().c_str());
+    CompareDrawings(nullptr, oldDb.get(), BuildEnabledTypeSet(), ResultPath().c_str());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("cmp.txt")));
+    EXPECT_EQ(Layers(*oldDb).front().colour, 7);
+}
+
+// ---- CompareWithCounterpart ------------------------------------------------------------------------
+
+TEST_F(DrawingComparison, TheCounterpartIsFoundByHandleAndMarked)
+{
+    Setting(SETTING_COLORMODIFY, 6);
+    const std::string circle40 = Edited(kCircle41, {{"  5 41", "  5 40"}});
+    const std::string layer40 = "  0 LAYER\n  5 40\n330 2\n100 AcDbSymbolTableRecord\n100 AcDbLayerTableRecord\n"
+                                "  2 SPARE\n 70 0\n 62 7\n  6 Continuous\n";
+    struct Case {
+        const char* name;
+        std::string newEntities, newLayers;
+        bool eraseCounterpart;
+        int expected;
+        int counterpartColour;  // -1: there is none to look at
+    } cases[] = {
+        {"the same", kLine40, "", false, kCompareEqual, 252},
+        {"moved", Edited(kLine40, {{" 10 0.0", " 10 2.0"}}), "", false, kCompareModified, 6},
+        {"another class", circle40, "", false, kCompareModified, 6},
+        {"no object with the handle", "", "", false, kCompareDeleted, -1},
+        {"erased", kLine40, "", true, kCompareDeleted, -1},
+        {"a layer with the handle", "", layer40, false, kCompareDeleted, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        oldDb = Load("old.dxf", Drawing(kLine40));
+        newDb = Load("new.dxf", Drawing({c.newEntities, c.newLayers, "", ""}));
+        ASSERT_TRUE(oldDb && newDb);
+        if (c.eraseCounterpart) {
+            HeldEntity counterpart(*newDb, 0x40);
+            ASSERT_EQ(counterpart.get()->erase(), Acad::eOk);
+        }
+        {
+            HeldEntity entity(*oldDb, 0x40);
+            const AcDbObjectId id = entity.get()->objectId();
+            EXPECT_EQ(CompareWithCounterpart(entity.ref(), AcDbHandle(0x40), kTypeLine, newDb.get()), c.expected);
+            ASSERT_NE(entity.get(), nullptr);
+            EXPECT_TRUE(entity.get()->isWriteEnabled());
+            EXPECT_EQ(entity.get()->objectId(), id);
+        }
+        // Only the counterpart is marked here, and it was closed again.
+        EXPECT_EQ(ColourOf(*oldDb, 0x40), AcDb::kColorByLayer);
+        if (c.counterpartColour < 0) continue;
+        EXPECT_EQ(ColourOf(*newDb, 0x40), c.counterpartColour);
+        HeldEntity reopened(*newDb, 0x40);
+        EXPECT_NE(reopened.get(), nullptr);
+    }
+
+    // Without an entity, a handle or a new drawing there is nothing to compare.
+    oldDb = Load("old.dxf", Drawing(kLine40));
+    newDb = Load("new.dxf", Drawing(kLine40));
+    HeldEntity entity(*oldDb, 0x40);
+    AcDbEntity* missing = nullptr;
+    EXPECT_EQ(CompareWithCounterpart(missing, AcDbHandle(0x40), kTypeLine, newDb.get()), kCompareNotComparable);
+    EXPECT_EQ(CompareWithCounterpart(entity.ref(), AcDbHandle(), kTypeLine, newDb.get()), kCompareNotComparable);
+    EXPECT_EQ(CompareWithCounterpart(entity.ref(), AcDbHandle(0x40), kTypeLine, nullptr), kCompareNotComparable);
+    EXPECT_NE(entity.get(), nullptr);
+}
+
+// ---- Real drawings --------------------------------------------------------------------------------
+
+std::string HandleText(uint64_t handle)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(handle));
+    return text;
+}
+
+// Every model-space entity shows grey the way the pass colours it: a block reference through its
+// attributes, a dimension through its overrides, anything else itself. And every layer is grey.
+// Returns the places that are not, at most a few of them.
+Strings NotGrey(AcDbDatabase& db, size_t& checked)
+{
+    Strings faults;
+    size_t count = 0;
+    auto fault = [&](const std::string& what, uint64_t handle, int colour) {
+        if (++count <= 8) faults.push_back(what + " " + HandleText(handle) + " has colour " + std::to_string(colour));
+    };
+    for (const AcDbObjectId& id : ModelSpaceIds(db)) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
+            fault("entity (cannot be opened)", id.handle().value(), -1);
+            continue;
+        }
+        ++checked;
+        if (AcDbBlockReference* reference = AcDbBlockReference::cast(entity)) {
+            std::unique_ptr<AcDbObjectIterator> attributes(reference->attributeIterator());
+            for (attributes->start(); !attributes->done(); attributes->step()) {
+                const AcDbObjectId attribute = attributes->objectId();
+                const int colour = ColourOf(db, attribute.handle().value());
+                if (colour != 252) fault("attribute", attribute.handle().value(), colour);
+            }
+        } else if (AcDbDimension* dimension = AcDbDimension::cast(entity)) {
+            for (const AcCmColor& colour : {dimension->dimclrd(), dimension->dimclre(), dimension->dimclrt()}) {
+                if (colour.colorIndex() != 252) fault("dimension override", id.handle().value(), colour.colorIndex());
+            }
+        } else if (entity->colorIndex() != 252) {
+            fault(entity->isA()->nameUtf8(), id.handle().value(), entity->colorIndex());
+        }
+        entity->close();
+    }
+    for (const LayerState& layer : Layers(db)) {
+        if (layer.colour != 252) faults.push_back("layer " + layer.name + " has colour " + std::to_string(layer.colour));
+    }
+    if (count > 8) faults.push_back("and " + std::to_string(count - 8) + " more");
+    return faults;
+}
+
+TEST_F(DrawingComparison, EveryRealDrawingComparedWithItselfIsUnchangedAndGrey)
+{
+    const std::vector<std::string> files = SharedDxfFiles();
+    if (files.empty()) GTEST_SKIP() << "no shared drawings";
+    size_t checked = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        // Two separate loads: entity names of the two never meet.
+        auto first = LoadDrawing(file);
+        auto second = LoadDrawing(file);
+        if (!first || !second) continue;
+        ForgetResult();
+        CompareDrawings(first.get(), second.get(), BuildEnabledTypeSet(), ResultPath().c_str());
+        EXPECT_EQ(ResultText(), kNoEntries);
+        EXPECT_EQ(NotGrey(*first, checked), Strings{}) << "first load";
+        EXPECT_EQ(NotGrey(*second, checked), Strings{}) << "second load";
+    }
+    // The folder holds tens of thousands of model-space entities; a walk that saw none checked nothing.
+    EXPECT_GT(checked, 10000u);
+}
+
+// The first line, circle and block reference with attributes of a drawing's model space, by
+// exact class, and where they stand in it.
+struct Targets {
+    AcDbObjectId line, circle, insert, attribute;
+    size_t linePosition = 0, insertPosition = 0;
+    bool complete() const { return !line.isNull() && !circle.isNull() && !insert.isNull() && !attribute.isNull(); }
+};
+
+Targets FindTargets(AcDbDatabase& db)
+{
+    Targets targets;
+    const std::vector<AcDbObjectId> ids = ModelSpaceIds(db);
+    for (size_t i = 0; i < ids.size() && !targets.complete(); ++i) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenAcDbEntity(entity, ids[i], AcDb::kForRead) != Acad::eOk) continue;
+        AcRxClass* type = entity->isA();
+        if (type == AcDbLine::desc() && targets.line.isNull()) {
+            targets.line = ids[i];
+            targets.linePosition = i;
+        } else if (type == AcDbCircle::desc() && targets.circle.isNull()) {
+            targets.circle = ids[i];
+        } else if (type == AcDbBlockReference::desc() && targets.insert.isNull()) {
+            std::unique_ptr<AcDbObjectIterator> attributes(AcDbBlockReference::cast(entity)->attributeIterator());
+            attributes->start();
+            if (!attributes->done()) {
+                targets.insert = ids[i];
+                targets.attribute = attributes->objectId();
+                targets.insertPosition = i;
+            }
+        }
+        entity->close();
+    }
+    return targets;
+}
+
+// The same objects in another load of the same file.
+AcDbObjectId Same(AcDbDatabase& db, const AcDbObjectId& id)
+{
+    return IdOf(db, id.handle().value());
+}
+
+TEST_F(DrawingComparison, RealDrawingsEditedThroughTheDatabaseGiveExactlyTheEdits)
+{
+    // One drawing of each source folder that has such a drawing: different writers, same rules.
+    int compared = 0;
+    std::set<std::string> folders;
+    for (const std::string& file : SharedDxfFiles()) {
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        if (folders.count(folder)) continue;
+        auto original = LoadDrawing(file);
+        if (!original || original->dxfRelease() < 1015) continue;
+        const Targets targets = FindTargets(*original);
+        if (!targets.complete()) continue;
+        SCOPED_TRACE(file);
+        folders.insert(folder);
+        ++compared;
+        auto edited = LoadDrawing(file);
+        ASSERT_TRUE(edited);
+
+        {
+            AcDbEntity* entity = nullptr;
+            ASSERT_EQ(acdbOpenAcDbEntity(entity, Same(*edited, targets.line), AcDb::kForWrite), Acad::eOk);
+            AcDbLine* line = AcDbLine::cast(entity);
+            line->setStartPoint(line->startPoint() + AcGeVector3d(1.0, 0.0, 0.0));
+            line->close();
+        }
+        {
+            HeldEntity circle(*edited, targets.circle.handle().value());
+            ASSERT_EQ(circle.get()->erase(), Acad::eOk);
+        }
+        {
+            HeldEntity attribute(*edited, targets.attribute.handle().value());
+            AcDbText* text = AcDbText::cast(attribute.get());
+            ASSERT_NE(text, nullptr);
+            ASSERT_EQ(text->setTextString((text->textString() + ACRX_T("+1")).c_str()), Acad::eOk);
+        }
+        uint64_t added = 0;
+        {
+            AcDbBlockTable* table = nullptr;
+            ASSERT_EQ(edited->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+            AcDbBlockTableRecord* space = nullptr;
+            ASSERT_EQ(table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForWrite), Acad::eOk);
+            table->close();
+            auto text = std::make_unique<AcDbText>(AcGePoint3d(1, 2, 0), ACRX_T("added"), AcDbObjectId::kNull, 2.5);
+            AcDbObjectId id;
+            ASSERT_EQ(space->appendAcDbEntity(id, text.get()), Acad::eOk);
+            text.release()->close();
+            space->close();
+            added = id.handle().value();
+        }
+
+        ForgetResult();
+        CompareDrawings(original.get(), edited.get(), BuildEnabledTypeSet(), ResultPath().c_str());
+        const std::string line = HandleText(targets.line.handle().value()) + "_LINE";
+        const std::string insert = HandleText(targets.insert.handle().value()) + "_INSERT";
+        EXPECT_EQ(Entries(RESULT_SECTION_DIFF),
+                  targets.linePosition < targets.insertPosition ? (Strings{line, insert}) : (Strings{insert, line}));
+        EXPECT_EQ(Entries(RESULT_SECTION_DELETE), (Strings{HandleText(targets.circle.handle().value()) + "_CIRCLE"}));
+        EXPECT_EQ(Entries(RESULT_SECTION_ADD), (Strings{HandleText(added) + "_TEXT"}));
+        EXPECT_EQ(ColourOf(*original, targets.line.handle().value()), 2);
+        EXPECT_EQ(ColourOf(*edited, targets.line.handle().value()), 2);
+        EXPECT_EQ(ColourOf(*original, targets.circle.handle().value()), 1);
+        EXPECT_EQ(ColourOf(*original, targets.attribute.handle().value()), 2);
+        EXPECT_EQ(ColourOf(*edited, targets.attribute.handle().value()), 2);
+        EXPECT_EQ(ColourOf(*edited, added), 3);
+    }
+    if (compared == 0) GTEST_SKIP() << "no shared drawing of release 2000 or later with a line, a circle and an attributed insert";
+}
+
+}  // namespace

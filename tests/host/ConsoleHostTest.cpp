@@ -1,0 +1,99 @@
+#include "ConsoleRun.h"
+#include "DrawingFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace console;
+
+namespace {
+
+constexpr int kRelease = CADPLATFORM_RELEASE;
+constexpr int kOtherRelease = CADPLATFORM_RELEASE == 15 ? 17 : 15;
+
+TEST(ConsoleHost, LoadsListsUnloadsAndLoadsThePlugInAgain)
+{
+    const std::string module = ModulePath(kRelease);
+    HostRun run = RunHost(kRelease, "ARX\nC\nARX\nU\ndwgdelta" + std::to_string(kRelease) + ".arx\n-CMPDWG\nARX\nL\n" + module +
+                                    "\nARX\nC\n",
+                      {"--load", module});
+    EXPECT_EQ(Count(run.output, "successfully loaded"), 2u) << run.output;
+    EXPECT_EQ(Count(run.output, "Group TREVALO_CMP: -CMPDWG"), 2u) << run.output;
+    EXPECT_TRUE(Holds(run.output, "successfully unloaded")) << run.output;
+    // Between the two loads the command is unknown; that line makes the script fail.
+    EXPECT_TRUE(Holds(run.output, "Unknown command \"-CMPDWG\".")) << run.output;
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(ConsoleHost, ScriptThatRunsToItsEndExitsWithZero)
+{
+    HostRun run = RunHost(kRelease, "arx\n?\nQUIT\nNOSUCHCOMMAND\n", {"--load", ModulePath(kRelease)});
+    EXPECT_TRUE(Holds(run.output, ModulePath(kRelease))) << run.output;
+    EXPECT_FALSE(Holds(run.output, "NOSUCHCOMMAND")) << "QUIT ends the script";
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(ConsoleHost, BadModulesAndBadLinesGiveAClearLineAndTheHostGoesOn)
+{
+    fixtures::ScratchDir dir;
+    fixtures::WriteBytes(dir.File("notes.arx"), "this is no module\n");
+    struct Case {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {dir.File("missing.arx"), "Unable to load"},
+        {dir.File("notes.arx"), "Unable to load"},
+        // A shared object without the entry point: the platform library itself.
+        {std::string(DWGDELTA_BINARY_DIR) + "/platform/libcadplatform" + std::to_string(kRelease) + ".so",
+         "no application module"},
+        {ModulePath(kOtherRelease), "built for release " + std::to_string(kOtherRelease)},
+    };
+    for (const Case& c : cases) {
+        HostRun run = RunHost(kRelease, "APPLOAD\n" + c.path + "\nFROBNICATE\nARX\nC\n");
+        EXPECT_TRUE(Holds(run.output, c.says)) << c.path << "\n" << run.output;
+        EXPECT_TRUE(Holds(run.output, "Unknown command \"FROBNICATE\".")) << run.output;
+        EXPECT_TRUE(Holds(run.output, "Group CADHOST:")) << "the host went on\n" << run.output;
+        EXPECT_FALSE(Holds(run.output, "TREVALO_CMP"));
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+TEST(ConsoleHost, EndOfInputInsideAPromptCancelsAndFails)
+{
+    HostRun run = RunHost(kRelease, "-CMPDWG\n", {"--load", ModulePath(kRelease)});
+    EXPECT_TRUE(Holds(run.output, "Path of drawing 1:")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "*Cancel*")) << run.output;
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(ConsoleHost, SettingsFileLiesBesideTheModuleWhateverItIsCalled)
+{
+    // The module copied under another name into a folder of its own, with a settings file there
+    // that sends results into that folder: the results landing there prove where it was read.
+    fixtures::ScratchDir dir;
+    const std::string module = dir.File("any-name.arx");
+    std::filesystem::copy_file(ModulePath(kRelease), module);
+    std::filesystem::create_directory(dir.File("results"));
+    fixtures::WriteBytes(dir.File("settings.ini"), "[CMP]\nTempPath=" + dir.File("results") + "\n");
+    fixtures::WriteBytes(dir.File("plan.dxf"), fixtures::DxfFromPairs(R"(
+  0 SECTION
+  2 ENTITIES
+  0 LINE
+  5 40
+  8 0
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 1.0
+ 21 1.0
+ 31 0.0
+  0 ENDSEC
+  0 EOF
+)"));
+    HostRun run = RunHost(kRelease, "-CMPDWG\n" + dir.File("plan.dxf") + "\n" + dir.File("plan.dxf") + "\n", {"--load", module});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("results/compare_plan_dxf/cmp.txt"))) << run.output;
+}
+
+}  // namespace

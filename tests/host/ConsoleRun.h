@@ -1,0 +1,74 @@
+// Runs the console host on a script and collects what it printed and its exit status.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace console {
+
+struct HostRun {
+    int status = -1;
+    std::string output;
+};
+
+inline std::string HostPath(int release)
+{
+    return std::string(DWGDELTA_BINARY_DIR) + "/cadhost/cadhost" + std::to_string(release);
+}
+
+inline std::string ModulePath(int release)
+{
+    return std::string(DWGDELTA_BINARY_DIR) + "/modules/dwgdelta" + std::to_string(release) + ".arx";
+}
+
+// The script goes to the host's standard input; arguments come after --console.
+inline HostRun RunHost(int release, const std::string& script, const std::vector<std::string>& arguments = {})
+{
+    HostRun run;
+    int input[2], output[2];
+    if (pipe(input) != 0 || pipe(output) != 0) return run;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(input[0], 0);
+        dup2(output[1], 1);
+        dup2(output[1], 2);
+        close(input[1]);
+        close(output[0]);
+        std::vector<std::string> words = {HostPath(release), "--console"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    ssize_t ignored = write(input[1], script.data(), script.size());
+    (void)ignored;
+    close(input[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+inline bool Holds(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+inline size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace console

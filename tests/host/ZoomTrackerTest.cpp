@@ -1,0 +1,51 @@
+#include "host/ZoomTracker.h"
+
+#include <aced.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Notifications as the host sends them, and the flag after each.
+struct Step {
+    enum Kind { kStart, kEnd, kCancel, kFail } kind;
+    const ACHAR* name;
+    bool zoomActive;
+};
+
+void Send(const Step& step)
+{
+    AcEditor* editor = acedEditor;
+    switch (step.kind) {
+    case Step::kStart: editor->sendCommandWillStart(step.name); break;
+    case Step::kEnd: editor->sendCommandEnded(step.name); break;
+    case Step::kCancel: editor->sendCommandCancelled(step.name); break;
+    case Step::kFail: editor->sendCommandFailed(step.name); break;
+    }
+}
+
+TEST(ZoomTracker, FollowsTheZoomCommandByItsExactName)
+{
+    ASSERT_EQ(ZoomTracker(), ZoomTracker());  // one tracker, made on first use
+    const std::vector<std::vector<Step>> scripts = {
+        {{Step::kStart, ACRX_T("ZOOM"), true}, {Step::kEnd, ACRX_T("ZOOM"), false}},
+        {{Step::kStart, ACRX_T("ZOOM"), true}, {Step::kCancel, ACRX_T("ZOOM"), false}},
+        {{Step::kStart, ACRX_T("ZOOM"), true}, {Step::kFail, ACRX_T("ZOOM"), false}},
+        // Other spellings and other commands that change the view leave it alone.
+        {{Step::kStart, ACRX_T("Zoom"), false}, {Step::kStart, ACRX_T("zoom"), false}, {Step::kStart, ACRX_T("PAN"), false}},
+        {{Step::kStart, ACRX_T("ZOOM"), true}, {Step::kEnd, ACRX_T("PAN"), true}, {Step::kEnd, ACRX_T("Zoom"), true},
+         {Step::kEnd, ACRX_T("ZOOM"), false}},
+        // A ZOOM inside a ZOOM: the first of them to end clears the flag.
+        {{Step::kStart, ACRX_T("ZOOM"), true}, {Step::kStart, ACRX_T("ZOOM"), true}, {Step::kEnd, ACRX_T("ZOOM"), false},
+         {Step::kEnd, ACRX_T("ZOOM"), false}},
+    };
+    for (const auto& script : scripts) {
+        for (size_t i = 0; i < script.size(); ++i) {
+            Send(script[i]);
+            EXPECT_EQ(IsZoomActive(), script[i].zoomActive) << "step " << i;
+        }
+        acedEditor->sendCommandEnded(ACRX_T("ZOOM"));
+    }
+}
+
+}  // namespace
