@@ -77,12 +77,16 @@ private:
     iconv_t handle_;
 };
 
-// iconv descriptors keep state, so every thread has its own, opened on first use.
-Converter& ThreadConverter(const std::string& to, const std::string& from)
+// iconv descriptors keep state, so every thread has its own, opened on first use: one for each
+// page and direction.
+Converter& ThreadConverter(const CodePage& page, bool toUtf8)
 {
-    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> converters;
-    std::unique_ptr<Converter>& slot = converters[{to, from}];
-    if (!slot) slot = std::make_unique<Converter>(to.c_str(), from.c_str());
+    thread_local std::map<std::pair<const CodePage*, bool>, std::unique_ptr<Converter>> converters;
+    std::unique_ptr<Converter>& slot = converters[{&page, toUtf8}];
+    if (!slot) {
+        const char* name = page.iconvName().c_str();
+        slot = toUtf8 ? std::make_unique<Converter>("UTF-8", name) : std::make_unique<Converter>(name, "UTF-8");
+    }
     return *slot;
 }
 
@@ -176,7 +180,7 @@ void CodePage::AppendUtf8(std::string_view bytes, std::string& utf8) const
         }
         return;
     }
-    Converter& converter = ThreadConverter("UTF-8", iconvName_);
+    Converter& converter = ThreadConverter(*this, true);
     if (!converter.valid()) {
         for (char c : bytes) AppendUtf8Char(static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : kReplacement, utf8);
         return;
@@ -212,7 +216,7 @@ bool CodePage::AppendEncoded(char32_t character, std::string& bytes) const
         bytes += static_cast<char>(found->second);
         return true;
     }
-    Converter& converter = ThreadConverter(iconvName_, "UTF-8");
+    Converter& converter = ThreadConverter(*this, false);
     if (!converter.valid()) return false;
     std::string utf8;
     AppendUtf8Char(character, utf8);

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
-#include <random>
 
 namespace dxf {
 namespace {
@@ -173,12 +173,13 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// A sibling of the target, so that the rename stays on one file system.
+// A sibling of the target, so that the rename stays on one file system; O_EXCL and a few tries
+// keep two writers apart.
 std::string TemporarySibling(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random() % 100000) + ".tmp";
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(ticks % 1000000) + ".tmp";
 }
 
 }  // namespace
