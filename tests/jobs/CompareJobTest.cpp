@@ -1,0 +1,289 @@
+#include "DrawingFixtures.h"
+
+#include "jobs/CommandLineCompare.h"
+#include "jobs/CompareJob.h"
+#include "results/ResultPalette.h"
+#include "settings/SettingsStore.h"
+
+#include <acdocman.h>
+#include <adslib.h>
+#include <dbents.h>
+#include <dbsymtb.h>
+#include <hostapp.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <set>
+
+using namespace fixtures;
+
+namespace {
+
+// The command line of a test: scripted replies, and everything printed.
+class ScriptedCommandLine : public arx::CommandLine {
+public:
+    std::deque<std::string> replies;  // "^C" cancels
+    std::string printed;
+    int prompts = 0;
+
+    int readReply(const TString& prompt, bool, TString& reply) override
+    {
+        ++prompts;
+        printed += U(prompt);
+        if (replies.empty() || replies.front() == "^C") {
+            if (!replies.empty()) replies.pop_front();
+            return RTCAN;
+        }
+        reply = T(replies.front());
+        replies.pop_front();
+        return RTNORM;
+    }
+    void print(const TString& text) override { printed += U(text); }
+};
+
+std::string Samples()
+{
+    return std::string(DWGDELTA_SOURCE_DIR) + "/samples/";
+}
+
+class CompareJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        arx::SetCommandLine(&commandLine);
+        SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
+        // The default base folder lies in the temporary folder: keep it inside the test's own.
+        std::filesystem::create_directory(dir.File("tmp"));
+        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        acDocManager->closeAll();
+        arx::SetCommandLine(nullptr);
+        if (previousTmp.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", previousTmp.c_str(), 1);
+    }
+    void UseResultFolder(const std::string& folder) { WriteSettingText("TempPath", folder); }
+    void WriteSettingText(const std::string& key, const std::string& value)
+    {
+        WriteSetting(T(key).c_str(), T(value).c_str());
+    }
+
+    ScratchDir dir;
+    ScriptedCommandLine commandLine;
+    std::string previousTmp;
+};
+
+TEST_F(CompareJob, CommandLineCompareWritesTheResultFolderAndShowsIt)
+{
+    std::filesystem::create_directory(dir.File("results"));
+    UseResultFolder(dir.File("results"));  // no trailing separator: used with one
+    commandLine.replies = {Samples() + "plan-rev1.dxf", Samples() + "plan-rev2.dxf"};
+    CmdCompareCommandLine();
+
+    const std::string folder = dir.File("results/compare_plan-rev1_dxf/");
+    EXPECT_TRUE(std::filesystem::exists(folder + "compare1.dwg"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "compare2.dwg"));
+    size_t files = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    EXPECT_EQ(files, 3u) << "nothing else goes into a result folder";
+    EXPECT_EQ(ReadBytes(folder + "cmp.txt"),
+              "[FILE]\nOLD=" + folder + "compare1.dwg\nNEW=" + folder + "compare2.dwg\n"
+              "[DIFF]\n0=100_LWPOLYLINE\n1=101_LWPOLYLINE\n2=111_LINE\n3=126_INSERT\n4=142_TEXT\n5=143_MTEXT\n"
+              "6=150_DIMENSION\n7=160_HATCH\n8=170_POLYLINE\n"
+              "[DELETE]\n0=132_CIRCLE\n"
+              "[ADD]\n0=200_INSERT\n1=203_TEXT\n"
+              "[COUNT]\nDIFF=9\nDELETE=1\nADD=2\n");
+
+    // Both result drawings are open as documents; the rows are DIFF, then DELETE, then ADD.
+    ASSERT_EQ(acDocManager->documentCount(), 2);
+    EXPECT_TRUE(IsDocumentOpen(CurrentResultPair().oldDocument));
+    EXPECT_TRUE(IsDocumentOpen(CurrentResultPair().newDocument));
+    EXPECT_EQ(U(CurrentResultPair().oldDocument->fileName()), folder + "compare1.dwg");
+    const auto& rows = CurrentResultRows();
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(U(rows.front().status), "DIFF");
+    EXPECT_EQ(U(rows[9].handle), "132");
+    EXPECT_EQ(U(rows[9].status), "DELETE");
+    EXPECT_EQ(U(rows.back().typeName), "TEXT");
+    EXPECT_NE(commandLine.printed.find("9 modified, 1 deleted, 2 added."), std::string::npos) << commandLine.printed;
+}
+
+TEST_F(CompareJob, ResultFolderNamesFollowDrawingOnesFileName)
+{
+    struct Case {
+        const char* path;
+        const char* label;
+    } cases[] = {{"/plans/a.b.c.dwg", "a_b_c_dwg"}, {"/plans/site.old.dwg", "site_old_dwg"}, {"plain", "plain"},
+                 {"/x/no-dots", "no-dots"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(U(ResultLabelFor(T(c.path).c_str())), c.label);
+        EXPECT_EQ(U(ResultFolderFor(T(c.path).c_str(), T("/base/"))), std::string("/base/compare_") + c.label + "/");
+    }
+}
+
+TEST_F(CompareJob, BaseFolderFallsBackToThePrivateDefault)
+{
+    const std::string fallback = dir.File("tmp/kedoCmp/");
+    EXPECT_EQ(U(GetResultBaseFolder()), fallback);
+    EXPECT_EQ(std::filesystem::status(fallback).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    UseResultFolder(dir.File("gone"));
+    EXPECT_EQ(U(GetResultBaseFolder()), fallback);
+    UseResultFolder("");
+    EXPECT_EQ(U(GetResultBaseFolder()), fallback);
+    UseResultFolder(dir.File("tmp"));
+    EXPECT_EQ(U(GetResultBaseFolder()), dir.File("tmp/"));
+
+    // A default folder someone prepared as a link is not used for our results.
+    std::filesystem::remove_all(fallback);
+    std::filesystem::create_directory(dir.File("elsewhere"));
+    std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("tmp/kedoCmp"));
+    UseResultFolder("");
+    std::string base = U(GetResultBaseFolder());
+    EXPECT_NE(base, fallback);
+    EXPECT_NE(base.find("kedoCmp-"), std::string::npos) << base;
+}
+
+TEST_F(CompareJob, UnreadableDrawingsPrintTheOpenFailureAndWriteNothing)
+{
+    WriteBytes(dir.File("broken.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number at all\x01\x02");
+    WriteBytes(dir.File("fake.dwg"), std::string("AC1032") + std::string(64, '\0'));
+    std::filesystem::create_directory(dir.File("a folder"));
+    struct Case {
+        std::string drawing1, drawing2, named;
+    } cases[] = {
+        {dir.File("broken.dxf"), dir.File("fake.dwg"), dir.File("fake.dwg")},  // both fail: only drawing 2 named
+        {dir.File("broken.dxf"), Samples() + "plan-rev1.dxf", dir.File("broken.dxf")},
+        {Samples() + "plan-rev1.dxf", dir.File("a folder"), dir.File("a folder")},
+    };
+    for (const Case& c : cases) {
+        commandLine.printed.clear();
+        EXPECT_FALSE(RunCompareJob(T(c.drawing1).c_str(), T(c.drawing2).c_str(), true));
+        EXPECT_NE(commandLine.printed.find("Open file " + c.named + " failed."), std::string::npos) << commandLine.printed;
+        EXPECT_EQ(std::count(commandLine.printed.begin(), commandLine.printed.end(), '\n'), 2) << commandLine.printed;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("tmp/kedoCmp/compare_broken_dxf")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("tmp/kedoCmp/compare_plan-rev1_dxf")));
+    EXPECT_EQ(acDocManager->documentCount(), 0);
+}
+
+TEST_F(CompareJob, PromptsEndTheCommandOnEscOrOnANameThatDoesNotExist)
+{
+    const std::string plan = Samples() + "plan-rev1.dxf";
+    struct Case {
+        std::deque<std::string> replies;
+        int prompts;
+    } cases[] = {
+        {{"^C"}, 1},
+        {{plan, "^C"}, 2},
+        {{""}, 1},  // Enter on an empty reply
+        {{dir.File("missing.dxf"), plan}, 1},
+        {{plan, dir.File("missing.dxf")}, 2},
+    };
+    for (const Case& c : cases) {
+        commandLine.replies = c.replies;
+        commandLine.prompts = 0;
+        commandLine.printed.clear();
+        CmdCompareCommandLine();
+        EXPECT_EQ(commandLine.prompts, c.prompts);
+        EXPECT_EQ(commandLine.printed.find("Comparing"), std::string::npos) << commandLine.printed;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("tmp/kedoCmp/compare_plan-rev1_dxf")));
+}
+
+TEST_F(CompareJob, PathsWithSpacesAreTakenWhole)
+{
+    const std::string spaced = dir.File("my plans/plan rev 1.dxf");
+    std::filesystem::create_directory(dir.File("my plans"));
+    std::filesystem::copy_file(Samples() + "plan-rev1.dxf", spaced);
+    commandLine.replies = {spaced, spaced};
+    CmdCompareCommandLine();
+    const std::string results = dir.File("tmp/kedoCmp/compare_plan rev 1_dxf/cmp.txt");
+    ASSERT_TRUE(std::filesystem::exists(results)) << commandLine.printed;
+    EXPECT_NE(ReadBytes(results).find("[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n"), std::string::npos);
+}
+
+// ---- Real drawings ----------------------------------------------------------------------------------
+
+// The data list's groups without the colour groups, the colour overrides of a dimension's extended
+// data, and the entity name: what must agree between a drawing and its recoloured copy.
+std::vector<std::string> ListWithoutColours(AcDbDatabase& db, const AcDbObjectId& id)
+{
+    std::vector<std::string> groups;
+    ads_name name;
+    acdbGetAdsName(name, id);
+    resbuf* apps = acutBuildList(RTSTR, ACRX_T("*"), 0);
+    resbuf* list = acdbEntGetX(name, apps);
+    acutRelRb(apps);
+    bool dimension = false;
+    for (const resbuf* r = list; r; r = r->rbnext) {
+        if (r->restype == 0) dimension = U(r->resval.rstring).find("DIMENSION") != std::string::npos;
+        if (r->restype == -3 && dimension) break;
+        if (r->restype == -1 || r->restype == 62 || r->restype == 420 || r->restype == 430) continue;
+        std::string value = std::to_string(r->restype);
+        int kind = acdbGroupCodeValueType(r->restype);
+        if (kind == RTSTR) value += "=" + U(r->resval.rstring);
+        if (kind == RTREAL) value += "=" + std::to_string(r->resval.rreal);
+        if (kind == RTSHORT) value += "=" + std::to_string(r->resval.rint);
+        if (kind == RT3DPOINT) value += "=" + std::to_string(r->resval.rpoint[0]) + "," + std::to_string(r->resval.rpoint[1]);
+        groups.push_back(value);
+    }
+    acutRelRb(list);
+    return groups;
+}
+
+std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
+{
+    std::vector<AcDbObjectId> ids;
+    AcDbBlockTable* table = nullptr;
+    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return ids;
+    AcDbBlockTableRecord* space = nullptr;
+    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
+    table->close();
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    space->close();
+    for (; !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        ids.push_back(id);
+    }
+    delete it;
+    return ids;
+}
+
+TEST_F(CompareJob, RealDrawingsComparedWithThemselvesGiveNoEntriesAndReloadDifferingOnlyInColour)
+{
+    std::vector<std::string> files = SharedDxfFiles();
+    if (files.empty()) GTEST_SKIP() << "no shared drawings";
+    std::filesystem::create_directory(dir.File("results"));
+    UseResultFolder(dir.File("results"));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(RunCompareJob(T(file).c_str(), T(file).c_str(), false)) << commandLine.printed;
+        const std::string folder = U(ResultFolderFor(T(file).c_str(), T(dir.File("results/"))));
+        const std::string counts = ReadBytes(folder + "cmp.txt");
+        EXPECT_NE(counts.find("[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n"), std::string::npos) << counts;
+        EXPECT_EQ(counts.find("[DIFF]"), std::string::npos);
+
+        auto input = LoadDrawing(file);
+        auto result1 = LoadDrawing(folder + "compare1.dwg");
+        auto result2 = LoadDrawing(folder + "compare2.dwg");
+        ASSERT_TRUE(input && result1 && result2);
+        EXPECT_EQ(result1->dxfRelease(), input->dxfRelease());
+        std::vector<AcDbObjectId> before = ModelSpace(*input), after = ModelSpace(*result1);
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            ASSERT_EQ(before[i].handle(), after[i].handle());
+            EXPECT_EQ(ListWithoutColours(*input, before[i]), ListWithoutColours(*result1, after[i]))
+                << std::hex << before[i].handle().value();
+        }
+        EXPECT_EQ(ModelSpace(*result2).size(), before.size());
+    }
+}
+
+}  // namespace
