@@ -128,7 +128,8 @@ WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& opti
 
 ResbufList ReadDataList(const ads_name name)
 {
-    ResbufList applications(acutBuildList(RTSTR, ACRX_T("*"), 0));
+    // Every application's extended data; the one-item list is made once.
+    static const ResbufList applications(acutBuildList(RTSTR, ACRX_T("*"), 0));
     return ResbufList(acdbEntGetX(name, applications.get()));
 }
 

@@ -1,5 +1,6 @@
 // The module's entry: the host sends it the application messages.
 #include "host/CommandTable.h"
+#include "host/MenuInstallation.h"
 #include "host/ModuleResourceScope.h"
 #include "host/ZoomTracker.h"
 #include "settings/SettingsStore.h"
@@ -18,6 +19,7 @@ void InitApplication(void* appId)
     ModuleResourceScope resources;
     ZoomTracker();
     FixSettingsFilePath();
+    InstallMenu();
 }
 
 void UnloadApplication()

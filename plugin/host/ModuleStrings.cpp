@@ -17,6 +17,10 @@ const Entry kStrings[] = {
     {IDS_OPEN_FAILED, _T("\nOpen file %s failed.\nPlease ensure it can be read and compatible with current AutoCAD version.")},
     {IDS_SAVE_FAILED, _T("Save result file failed.")},
     {IDS_MENU_NAME, _T("Trevalo")},
+    {10, _T("Trevalo Cmp - Compare DWG (GUI)")},
+    {11, _T("Trevalo Cmp - Compare DWG (CMD)")},
+    {12, _T("Trevalo Cmp - Show Result")},
+    {13, _T("Trevalo Cmp - About")},
     {IDS_PALETTE_CAPTION, _T("Compare Result Window")},
     {IDS_SELECT_ONE_TYPE, _T("Pleaset select one entity at least.")},
 };

@@ -1,9 +1,14 @@
 #include "results/ResultPalette.h"
 
+#include "settings/SettingsStore.h"
+
 #include <acdocman.h>
 #include <aced.h>
+#include <adslib.h>
+#include <dbmain.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -11,6 +16,26 @@ namespace {
 ResultPair g_resultPair;
 std::vector<ResultRow> g_rows;
 TString g_resultFilePath;
+ads_name g_highlighted = {0, 0};
+ResultPaletteHooks g_hooks;
+
+const TCHAR kAlreadyClosed[] = _T("The result drawing of compare already closed.");
+
+void ShowMessage(const TCHAR* text)
+{
+    if (g_hooks.showMessage) g_hooks.showMessage(text);
+    else acutPrintf(_T("\n%s\n"), text);
+}
+
+void RowsChanged()
+{
+    if (g_hooks.rowsChanged) g_hooks.rowsChanged();
+}
+
+void ForgetHighlight()
+{
+    g_highlighted[0] = g_highlighted[1] = 0;
+}
 
 // Rows printed on the command line at most; the rest are counted.
 constexpr size_t kRowsPrinted = 100;
@@ -94,10 +119,122 @@ void ShowCompareResult(const TCHAR* oldResultPath, const TCHAR* newResultPath, c
     g_resultPair.oldDocument = OpenResultDocument(oldResultPath);
     g_resultPair.newDocument = OpenResultDocument(newResultPath);
     g_rows.clear();
+    ForgetHighlight();
     for (const TCHAR* section : {RESULT_SECTION_DIFF, RESULT_SECTION_DELETE, RESULT_SECTION_ADD}) {
         std::vector<ResultRow> rows = ReadResultSection(section, resultFilePath);
         g_rows.insert(g_rows.end(), rows.begin(), rows.end());
     }
     g_resultFilePath = resultFilePath;
+    RowsChanged();
     PrintResult(g_resultFilePath);
+}
+
+ResultPaletteHooks& PaletteHooks()
+{
+    return g_hooks;
+}
+
+void SetDocumentView(AcApDocument* document, const AcGePoint3d& centre, double height, double width)
+{
+    if (!document) return;
+    AcApDocument* previous = acDocManager->curDocument();
+    if (!previous) return;
+    acDocManager->setCurDocument(document, AcAp::kNone, false);
+    ads_point world = {centre.x, centre.y, centre.z};
+    ads_point display = {0, 0, 0};
+    resbuf from, to;
+    from.restype = to.restype = RTSHORT;
+    from.resval.rint = 0;
+    to.resval.rint = 2;
+    acedTrans(world, &from, &to, 0, display);
+    AcDbViewTableRecord view;
+    view.setCenterPoint(AcGePoint2d(display[0], display[1]));
+    view.setHeight(height);
+    view.setWidth(width);
+    acedSetCurrentView(&view, nullptr);
+    acDocManager->setCurDocument(previous, AcAp::kNone, false);
+}
+
+namespace {
+
+// One row: its drawing to the front, its entity highlighted and in view.
+void ZoomToRow(AcApDocument* document, const ResultRow& row)
+{
+    acDocManager->lockDocument(document, AcAp::kWrite, nullptr, nullptr, true);
+    acDocManager->activateDocument(document);
+    ads_name entityName;
+    AcDbObjectId id;
+    AcDbEntity* entity = nullptr;
+    if (acdbHandEnt(row.handle.c_str(), entityName) == RTNORM && acdbGetObjectId(id, entityName) == RTNORM &&
+        acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
+        if (!acdbNameNil(g_highlighted)) acedRedraw(g_highlighted, 4);
+        acedRedraw(entityName, 3);
+        ads_name_set(entityName, g_highlighted);
+        AcDbExtents extents;
+        const bool bounded = entity->getGeomExtents(extents) == Acad::eOk;
+        entity->close();
+        if (bounded) {
+            const AcGePoint3d& low = extents.minPoint();
+            const AcGePoint3d& high = extents.maxPoint();
+            AcGePoint3d centre((low.x + high.x) * 0.5, (low.y + high.y) * 0.5, (low.z + high.z) * 0.5);
+            double height = (high.y - low.y) * 4;
+            double width = (high.x - low.x) * 4;
+            // A point has no size: it is centred at the present scale.
+            if (height == 0 && width == 0) height = document->view().height;
+            SetDocumentView(document, centre, height, width);
+        }
+    }
+    acDocManager->unlockDocument(document);
+}
+
+}  // namespace
+
+bool ZoomToResultRows(const std::vector<int>& selectedRows)
+{
+    std::vector<int> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    for (int index : rows) {
+        if (index < 0 || static_cast<size_t>(index) >= g_rows.size()) continue;
+        const ResultRow row = g_rows[static_cast<size_t>(index)];
+        AcApDocument* document = nullptr;
+        if (row.status == RESULT_SECTION_DIFF || row.status == RESULT_SECTION_DELETE) document = g_resultPair.oldDocument;
+        else if (row.status == RESULT_SECTION_ADD) document = g_resultPair.newDocument;
+        if (!IsDocumentOpen(document)) {
+            ShowMessage(kAlreadyClosed);
+            g_rows.clear();
+            ForgetHighlight();
+            RowsChanged();
+            return false;
+        }
+        ZoomToRow(document, row);
+    }
+    return true;
+}
+
+void ExitResult()
+{
+    for (AcApDocument** document : {&g_resultPair.oldDocument, &g_resultPair.newDocument}) {
+        if (!IsDocumentOpen(*document)) continue;
+        acdbSetDbmod((*document)->database(), 0);
+        if (g_hooks.closeDocumentWindows) g_hooks.closeDocumentWindows(*document);
+        else acDocManager->closeDocument(*document);
+        *document = nullptr;
+    }
+    if (ReadSettingInt(SETTING_AUTODELETE, kDefaultAutoDelete) != 0 && !g_resultFilePath.empty()) {
+        PendingDeleteQueue().push_back(g_resultFilePath.substr(0, g_resultFilePath.find_last_of(PATH_SEPARATOR) + 1));
+    }
+}
+
+void ArrangedResultRects(int left, int top, int right, int bottom, bool sideBySide, WindowRect& oldRect,
+                         WindowRect& newRect)
+{
+    const int width = right - left;
+    const int height = bottom - top;
+    if (sideBySide) {
+        oldRect = {left, top, width / 2, height};
+        newRect = {left + width / 2, top, width / 2, height};
+    } else {
+        oldRect = {left, top, width, height / 2};
+        newRect = {left, top + height / 2, width, height / 2};
+    }
 }

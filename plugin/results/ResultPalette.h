@@ -8,6 +8,7 @@
 #include <vector>
 
 class AcApDocument;
+class AcGePoint3d;
 
 struct ResultPair {
     AcApDocument* oldDocument = nullptr;  // "compare1.dwg"
@@ -19,6 +20,37 @@ void ShowCompareResult(const TCHAR* oldResultPath, const TCHAR* newResultPath, c
 // Opens a drawing as a document in the application context; null when it cannot.
 AcApDocument* OpenResultDocument(const TCHAR* path);
 bool IsDocumentOpen(const AcApDocument* document);
+
+// Sets the document's view without activating it: centre in world coordinates, height and width
+// in drawing units.
+void SetDocumentView(AcApDocument* document, const AcGePoint3d& centre, double height, double width);
+
+// The row click: for every selected row in ascending order, brings its result drawing to the front,
+// highlights the entity and zooms to it. A row whose drawing was closed shows the "already closed"
+// message once, empties the list and ends the walk; false then.
+bool ZoomToResultRows(const std::vector<int>& selectedRows);
+
+// Exit: closes both result drawings without saving, and queues the result folder for deletion
+// when AutoDelete is on.
+void ExitResult();
+
+// The window rectangles of the two result drawings when the area R is divided between them, side
+// by side or one above the other (integer halves, as the windows are placed).
+struct WindowRect {
+    int left, top, width, height;
+};
+void ArrangedResultRects(int left, int top, int right, int bottom, bool sideBySide, WindowRect& oldRect,
+                         WindowRect& newRect);
+
+// The GUI palette registers what the logic needs of it: the message box, the list's refresh and
+// the closing of a document's windows. Without them (console) messages print, and documents close
+// through the document manager.
+struct ResultPaletteHooks {
+    void (*showMessage)(const TCHAR* text) = nullptr;
+    void (*rowsChanged)() = nullptr;
+    void (*closeDocumentWindows)(AcApDocument* document) = nullptr;
+};
+ResultPaletteHooks& PaletteHooks();
 
 ResultPair& CurrentResultPair();
 const std::vector<ResultRow>& CurrentResultRows();

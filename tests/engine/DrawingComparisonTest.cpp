@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -84,8 +83,12 @@ protected:
     void ExpectColours(const std::vector<ColourCheck>& checks)
     {
         for (const ColourCheck& check : checks) {
-            if (check.side != kNew) EXPECT_EQ(ColourOf(*oldDb, check.handle), check.colour) << "old " << std::hex << check.handle;
-            if (check.side != kOld) EXPECT_EQ(ColourOf(*newDb, check.handle), check.colour) << "new " << std::hex << check.handle;
+            if (check.side != kNew) {
+                EXPECT_EQ(ColourOf(*oldDb, check.handle), check.colour) << "old " << std::hex << check.handle;
+            }
+            if (check.side != kOld) {
+                EXPECT_EQ(ColourOf(*newDb, check.handle), check.colour) << "new " << std::hex << check.handle;
+            }
         }
     }
 
@@ -303,7 +306,8 @@ std::string LoopBlock(const std::string& name, const std::string& record, const 
            "\n 70 0\n 10 0.0\n 20 0.0\n 30 0.0\n  3 " + name + "\n" +
            "  0 INSERT\n  5 " + reference + "\n" + owner + "100 AcDbBlockReference\n  2 " + referenced +
            "\n 10 1.0\n 20 1.0\n 30 0.0\n" +
-           "  0 LINE\n  5 " + line + "\n" + owner + "100 AcDbLine\n 10 0.0\n 20 0.0\n 30 0.0\n 11 1.0\n 21 0.0\n 31 0.0\n" +
+           "  0 LINE\n  5 " + line + "\n" + owner +
+           "100 AcDbLine\n 10 0.0\n 20 0.0\n 30 0.0\n 11 1.0\n 21 0.0\n 31 0.0\n" +
            "  0 ENDBLK\n  5 " + end + "\n" + owner + "100 AcDbBlockEnd\n";
 }
 
@@ -326,7 +330,7 @@ TEST_F(DrawingComparison, ABlockThatContainsItselfIsRecolouredAndTheWalkEnds)
 
 TEST_F(DrawingComparison, WhatCannotBeOpenedIsPassedOverAndTheRestIsRecoloured)
 {
-    oldDb = Load("plan.dxf", Drawing(kDoor43));
+    oldDb = Load("plan.dxf", Drawing(kDoor60));
     ASSERT_TRUE(oldDb);
     const AcDbObjectId doorRecord = IdOf(*oldDb, 0x30);
     {
@@ -344,28 +348,41 @@ TEST_F(DrawingComparison, WhatCannotBeOpenedIsPassedOverAndTheRestIsRecoloured)
     EXPECT_EQ(ColourOf(*oldDb, 0x33), 6);
 
     {
-        // An attribute open elsewhere keeps its colour; the block is still recoloured.
-        HeldEntity blocker(*oldDb, 0x44, AcDb::kForRead);
-        HeldEntity door(*oldDb, 0x43);
+        // The first attribute is open elsewhere and keeps its colour; the second and the block
+        // take it, the reference keeps its own.
+        HeldEntity blocker(*oldDb, 0x61, AcDb::kForRead);
+        HeldEntity door(*oldDb, 0x60);
         RecolourEntity(door.get(), 3);
     }
-    EXPECT_EQ(ColourOf(*oldDb, 0x44), AcDb::kColorByLayer);
+    EXPECT_EQ(ColourOf(*oldDb, 0x61), AcDb::kColorByLayer);
+    EXPECT_EQ(ColourOf(*oldDb, 0x62), 3);
     EXPECT_EQ(ColourOf(*oldDb, 0x32), 3);
     EXPECT_EQ(ColourOf(*oldDb, 0x33), 3);
-    EXPECT_EQ(ColourOf(*oldDb, 0x43), 4);
+    EXPECT_EQ(ColourOf(*oldDb, 0x60), AcDb::kColorByLayer);
 
     {
-        // A layer open elsewhere keeps its colour.
-        AcDbLayerTableRecord* notes = nullptr;
-        ASSERT_EQ(acdbOpenObject(notes, IdOf(*oldDb, 0x12), AcDb::kForRead), Acad::eOk);
+        // An erased first attribute is passed over too.
+        HeldEntity first(*oldDb, 0x61);
+        ASSERT_EQ(first.get()->erase(), Acad::eOk);
+    }
+    {
+        HeldEntity door(*oldDb, 0x60);
+        RecolourEntity(door.get(), 5);
+    }
+    EXPECT_EQ(ColourOf(*oldDb, 0x62), 5);
+
+    {
+        // The first layer is open elsewhere and keeps its colour.
+        AcDbLayerTableRecord* zero = nullptr;
+        ASSERT_EQ(acdbOpenObject(zero, IdOf(*oldDb, 0x10), AcDb::kForRead), Acad::eOk);
         AcCmColor grey;
         grey.setColorIndex(252);
         RecolourLayers(oldDb.get(), grey);
-        notes->close();
+        zero->close();
     }
     std::vector<int> colours;
     for (const LayerState& layer : Layers(*oldDb)) colours.push_back(layer.colour);
-    EXPECT_EQ(colours, (std::vector<int>{252, 252, 5}));
+    EXPECT_EQ(colours, (std::vector<int>{7, 252, 252}));
 }
 
 TEST_F(DrawingComparison, ADimensionShowsItsStatusThroughItsOverridesAndKeepsItsColour)
@@ -568,7 +585,8 @@ Strings NotGrey(AcDbDatabase& db, size_t& checked)
         entity->close();
     }
     for (const LayerState& layer : Layers(db)) {
-        if (layer.colour != 252) faults.push_back("layer " + layer.name + " has colour " + std::to_string(layer.colour));
+        if (layer.colour == 252) continue;
+        faults.push_back("layer " + layer.name + " has colour " + std::to_string(layer.colour));
     }
     if (count > 8) faults.push_back("and " + std::to_string(count - 8) + " more");
     return faults;
@@ -701,7 +719,9 @@ TEST_F(DrawingComparison, RealDrawingsEditedThroughTheDatabaseGiveExactlyTheEdit
         EXPECT_EQ(ColourOf(*edited, targets.attribute.handle().value()), 2);
         EXPECT_EQ(ColourOf(*edited, added), 3);
     }
-    if (compared == 0) GTEST_SKIP() << "no shared drawing of release 2000 or later with a line, a circle and an attributed insert";
+    if (compared == 0) {
+        GTEST_SKIP() << "no shared drawing of release 2000 or later with a line, a circle and an attributed insert";
+    }
 }
 
 }  // namespace

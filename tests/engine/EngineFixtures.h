@@ -351,6 +351,54 @@ inline const std::string kDoor43 = R"(
   8 0
 )";
 
+// A DOOR with two attributes (61, 62) and the sequence end (63), by layer.
+inline const std::string kDoor60 = R"(
+  0 INSERT
+  5 60
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockReference
+ 66 1
+  2 DOOR
+ 10 20.0
+ 20 30.0
+ 30 0.0
+  0 ATTRIB
+  5 61
+330 60
+100 AcDbEntity
+  8 0
+100 AcDbText
+ 10 21.0
+ 20 31.0
+ 30 0.0
+ 40 2.5
+  1 7
+100 AcDbAttribute
+  2 NUM
+ 70 0
+  0 ATTRIB
+  5 62
+330 60
+100 AcDbEntity
+  8 0
+100 AcDbText
+ 10 21.0
+ 20 35.0
+ 30 0.0
+ 40 2.0
+  1 oak
+100 AcDbAttribute
+  2 WOOD
+ 70 0
+  0 SEQEND
+  5 63
+330 60
+100 AcDbEntity
+  8 0
+)";
+
 // An aligned dimension, by layer.
 inline const std::string kDimension46 = R"(
   0 DIMENSION

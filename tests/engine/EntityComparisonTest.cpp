@@ -57,12 +57,6 @@ void RunCases(const std::vector<Case>& cases)
     for (const Case& c : cases) RunCase(c);
 }
 
-// The entity with each edit made in its own text (for old entities that differ from a shared one).
-std::string With(const std::string& entity, const std::vector<std::pair<std::string, std::string>>& edits)
-{
-    return Edited(entity, edits);
-}
-
 class EntityComparison : public EngineTest {
 protected:
     void LoadPair(const std::string& oldEntities, const std::vector<std::pair<std::string, std::string>>& edits)
@@ -83,11 +77,11 @@ const std::vector<Option> kZAxisOn = {{SETTING_ZAXIS, 1}};
 const std::vector<Option> kAllOn = {{SETTING_LAYER, 1}, {SETTING_COLOR, 1}, {SETTING_LINETYPE, 1},
                                     {SETTING_TEXTHEIGHT, 1}, {SETTING_ZAXIS, 1}};
 
-const std::string kDashedCircle = With(kCircle41, {{"  8 0\n", "  8 0\n  6 DASHED\n"}});
+const std::string kDashedCircle = Edited(kCircle41, {{"  8 0\n", "  8 0\n  6 DASHED\n"}});
 const std::string kExtrudedLine = kLine40 + "210 0.0\n220 0.0\n230 1.0\n";
-const std::string kThickLine = With(kLine40, {{"100 AcDbLine\n", "100 AcDbLine\n 39 0.0\n"}});
+const std::string kThickLine = Edited(kLine40, {{"100 AcDbLine\n", "100 AcDbLine\n 39 0.0\n"}});
 const std::string kCircleWithData = kCircle41 + "1001 APP1\n1000 hello\n1040 0.0\n1070 7\n1004 0A0B0C\n";
-const std::string kTrueColourCircle = With(kCircle41, {{" 62 1\n", " 62 1\n420 16711680\n"}});
+const std::string kTrueColourCircle = Edited(kCircle41, {{" 62 1\n", " 62 1\n420 16711680\n"}});
 
 const std::string kMText40 = R"(
   0 MTEXT
@@ -139,8 +133,7 @@ TEST_F(EntityComparison, EachIgnoreOptionHidesOnlyItsGroupWhereBothListsHoldIt)
         // LAYER: group 8.
         {"layer, off", kCircle41, {{"  8 0\n", "  8 WALLS\n"}}, kNone, kCompareModified, 0x41},
         {"layer, on", kCircle41, {{"  8 0\n", "  8 WALLS\n"}}, kLayerOn, kCompareEqual, 0x41},
-        {"layer on, any non-zero value", kCircle41, {{"  8 0\n", "  8 WALLS\n"}}, {{SETTING_LAYER, -1}},
-         kCompareEqual, 0x41},
+
         {"layer on, radius changed too", kCircle41, {{"  8 0\n", "  8 WALLS\n"}, {" 40 10.0", " 40 11.0"}},
          kLayerOn, kCompareModified, 0x41},
         // COLOR: group 62 on both sides, never an explicit colour against by layer.
@@ -169,7 +162,8 @@ TEST_F(EntityComparison, EachIgnoreOptionHidesOnlyItsGroupWhereBothListsHoldIt)
         {"mtext 42, off", kMText40, {{" 42 20.0", " 42 24.0"}}, kNone, kCompareModified, 0x40},
         {"mtext 42, on", kMText40, {{" 42 20.0", " 42 24.0"}}, kTextHeightOn, kCompareEqual, 0x40},
         {"mtext 43, on", kMText40, {{" 43 5.0", " 43 6.0"}}, kTextHeightOn, kCompareEqual, 0x40},
-        {"mtext 40, 42 and 43, on", kMText40, {{" 40 2.5", " 40 3.0"}, {" 42 20.0", " 42 24.0"}, {" 43 5.0", " 43 6.0"}},
+        {"mtext 40, 42 and 43, on", kMText40,
+         {{" 40 2.5", " 40 3.0"}, {" 42 20.0", " 42 24.0"}, {" 43 5.0", " 43 6.0"}},
          kTextHeightOn, kCompareEqual, 0x40},
         {"mtext 41 (width), on", kMText40, {{" 41 50.0", " 41 60.0"}}, kTextHeightOn, kCompareModified, 0x40},
         {"circle radius (40), on", kCircle41, {{" 40 10.0", " 40 11.0"}}, kTextHeightOn, kCompareModified, 0x41},
@@ -182,6 +176,12 @@ TEST_F(EntityComparison, EachIgnoreOptionHidesOnlyItsGroupWhereBothListsHoldIt)
         {"extrusion z, off", kExtrudedLine, {{"230 1.0", "230 -1.0"}}, kNone, kCompareModified, 0x40},
         {"extrusion z, on", kExtrudedLine, {{"230 1.0", "230 -1.0"}}, kZAxisOn, kCompareEqual, 0x40},
         {"extrusion x, on", kExtrudedLine, {{"210 0.0", "210 0.6"}}, kZAxisOn, kCompareModified, 0x40},
+        // Any value but 0 is on.
+        {"layer -1", kCircle41, {{"  8 0\n", "  8 WALLS\n"}}, {{SETTING_LAYER, -1}}, kCompareEqual, 0x41},
+        {"colour 2", kCircle41, {{" 62 1\n", " 62 5\n"}}, {{SETTING_COLOR, 2}}, kCompareEqual, 0x41},
+        {"linetype 7", kDashedCircle, {{"  6 DASHED\n", ""}}, {{SETTING_LINETYPE, 7}}, kCompareEqual, 0x41},
+        {"text height 2", kText42, {{" 40 3.5", " 40 2.0"}}, {{SETTING_TEXTHEIGHT, 2}}, kCompareEqual, 0x42},
+        {"z axis -5", kLine40, {{" 31 0.0", " 31 0.5"}}, {{SETTING_ZAXIS, -5}}, kCompareEqual, 0x40},
         // Every option on hides nothing else: a moved end point still shows.
         {"all on, layer, colour, linetype and z", kDashedCircle,
          {{"  8 0\n  6 DASHED\n 62 1\n", "  8 WALLS\n 62 3\n"}, {" 30 0.0", " 30 2.0"}}, kAllOn, kCompareEqual, 0x41},
@@ -198,7 +198,8 @@ TEST_F(EntityComparison, GroupsOutsideTheValueKindsAndListEndsAreNotCompared)
         // The walk ends with the shorter list, whichever it is.
         {"extended data only on the new side", kCircle41, {{" 40 10.0\n", " 40 10.0\n1001 APP1\n1000 hello\n"}},
          kNone, kCompareEqual, 0x41},
-        {"extended data only on the old side", kCircleWithData, {{"1001 APP1\n1000 hello\n1040 0.0\n1070 7\n1004 0A0B0C\n", ""}},
+        {"extended data only on the old side", kCircleWithData,
+         {{"1001 APP1\n1000 hello\n1040 0.0\n1070 7\n1004 0A0B0C\n", ""}},
          kNone, kCompareEqual, 0x41},
         {"old list shorter", kLine40, {{" 31 0.0\n", " 31 0.0\n210 0.0\n220 0.0\n230 1.0\n"}}, kNone, kCompareEqual,
          0x40},
@@ -218,10 +219,10 @@ TEST_F(EntityComparison, PointersCompareByTheHandleTheyNameAndChunksByTheirBytes
 {
     // Pointer groups and binary chunks of a drawing compared with a copy of itself must be equal,
     // although entity names of two drawings never meet.
-    const std::string material = With(kLine40, {{"  8 0\n", "  8 0\n347 70\n"}});
-    const std::string nullMaterial = With(kLine40, {{"  8 0\n", "  8 0\n347 0\n"}});
-    const std::string graphics = With(kLine40, {{"  8 0\n", "  8 0\n 92 8\n310 0102030405060708\n"}});
-    const std::string owned = With(kLine40, {{"330 1F\n", "102 {ACAD_REACTORS\n330 70\n102 }\n102 {ACAD_XDICTIONARY\n"
+    const std::string material = Edited(kLine40, {{"  8 0\n", "  8 0\n347 70\n"}});
+    const std::string nullMaterial = Edited(kLine40, {{"  8 0\n", "  8 0\n347 0\n"}});
+    const std::string graphics = Edited(kLine40, {{"  8 0\n", "  8 0\n 92 8\n310 0102030405060708\n"}});
+    const std::string owned = Edited(kLine40, {{"330 1F\n", "102 {ACAD_REACTORS\n330 70\n102 }\n102 {ACAD_XDICTIONARY\n"
                                                            "360 70\n102 }\n330 1F\n"}});
     RunCases({
         {"material pointer, same handle", material, {}, kNone, kCompareEqual, 0x40},
@@ -278,8 +279,8 @@ TEST_F(EntityComparison, PointsUnderStringCodesCompareAsPoints)
     });
 }
 
-// A polyline of three vertices (61 to 63) and its end (64); an insert with two attributes (61,
-// 62) and its end (63); inserts without attributes followed by a line (61).
+// A polyline of three vertices (61 to 63) and its end (64); inserts without attributes followed by
+// a line (61).
 const std::string kPolyline60 = R"(
   0 POLYLINE
   5 60
@@ -358,52 +359,6 @@ const std::string kLwPolyline60 = R"(
  20 10.0
 )";
 
-const std::string kAttributedInsert60 = R"(
-  0 INSERT
-  5 60
-330 1F
-100 AcDbEntity
-  8 0
-100 AcDbBlockReference
- 66 1
-  2 DOOR
- 10 20.0
- 20 30.0
- 30 0.0
-  0 ATTRIB
-  5 61
-330 60
-100 AcDbEntity
-  8 0
-100 AcDbText
- 10 21.0
- 20 31.0
- 30 0.0
- 40 2.5
-  1 7
-100 AcDbAttribute
-  2 NUM
- 70 0
-  0 ATTRIB
-  5 62
-330 60
-100 AcDbEntity
-  8 0
-100 AcDbText
- 10 21.0
- 20 35.0
- 30 0.0
- 40 2.0
-  1 oak
-100 AcDbAttribute
-  2 WOOD
- 70 0
-  0 SEQEND
-  5 63
-330 60
-100 AcDbEntity
-  8 0
-)";
 
 const std::string kExtraAttribute = R"(  0 ATTRIB
   5 64
@@ -421,18 +376,7 @@ const std::string kExtraAttribute = R"(  0 ATTRIB
  70 0
 )";
 
-const std::string kPlainInsert60 = R"(
-  0 INSERT
-  5 60
-330 1F
-100 AcDbEntity
-  8 0
-100 AcDbBlockReference
-  2 DOOR
- 10 20.0
- 20 30.0
- 30 0.0
-  0 LINE
+const std::string kPlainLine61 = R"(  0 LINE
   5 61
 330 1F
 100 AcDbEntity
@@ -446,7 +390,24 @@ const std::string kPlainInsert60 = R"(
  31 0.0
 )";
 
-const std::string kFlagZeroInsert60 = With(kPlainInsert60, {{"100 AcDbBlockReference\n", "100 AcDbBlockReference\n 66 0\n"}});
+const std::string kPlainInsert60 = R"(
+  0 INSERT
+  5 60
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockReference
+  2 DOOR
+ 10 20.0
+ 20 30.0
+ 30 0.0
+)" + kPlainLine61;
+
+// What follows an insert without attributes becomes another entity under the same handle.
+const std::string kCircle61 = Edited(kCircle41, {{"  5 41", "  5 61"}}).substr(1);
+
+const std::string kFlagZeroInsert60 =
+    Edited(kPlainInsert60, {{"100 AcDbBlockReference\n", "100 AcDbBlockReference\n 66 0\n"}});
 
 TEST_F(EntityComparison, PolylinesAndAttributedInsertsAreComparedThroughTheirSequences)
 {
@@ -475,21 +436,23 @@ TEST_F(EntityComparison, PolylinesAndAttributedInsertsAreComparedThroughTheirSeq
         {"lightweight polyline, vertex moved", kLwPolyline60, {{" 10 10.0\n 20 10.0", " 10 10.0\n 20 12.0"}}, kNone,
          kCompareModified, 0x60},
 
-        {"insert, the same", kAttributedInsert60, {}, kNone, kCompareEqual, 0x60},
-        {"insert, first attribute's text", kAttributedInsert60, {{"  1 7\n", "  1 8\n"}}, kNone, kCompareModified,
+        {"insert, the same", kDoor60, {}, kNone, kCompareEqual, 0x60},
+        {"insert, first attribute's text", kDoor60, {{"  1 7\n", "  1 8\n"}}, kNone, kCompareModified,
          0x60},
-        {"insert, second attribute's text", kAttributedInsert60, {{"  1 oak\n", "  1 ash\n"}}, kNone,
+        {"insert, second attribute's text", kDoor60, {{"  1 oak\n", "  1 ash\n"}}, kNone,
          kCompareModified, 0x60},
-        {"insert, one attribute more", kAttributedInsert60, {{attributeSeqend, kExtraAttribute + attributeSeqend}},
+        {"insert, one attribute more", kDoor60, {{attributeSeqend, kExtraAttribute + attributeSeqend}},
          kNone, kCompareModified, 0x60},
-        {"insert, attribute layer on", kAttributedInsert60, {{"  5 62\n330 60\n100 AcDbEntity\n  8 0\n",
+        {"insert, attribute layer on", kDoor60, {{"  5 62\n330 60\n100 AcDbEntity\n  8 0\n",
                                                                "  5 62\n330 60\n100 AcDbEntity\n  8 NOTES\n"}},
          kLayerOn, kCompareEqual, 0x60},
-        {"insert, moved", kAttributedInsert60, {{" 10 20.0", " 10 25.0"}}, kNone, kCompareModified, 0x60},
-        // Without attributes the insert's own list is all: the line after it does not count.
+        {"insert, moved", kDoor60, {{" 10 20.0", " 10 25.0"}}, kNone, kCompareModified, 0x60},
+        // Without attributes the insert's own list is all: the entity after it does not count.
         {"insert without 66, the line after it moved", kPlainInsert60, {{" 11 5.0", " 11 6.0"}}, kNone,
          kCompareEqual, 0x60},
-        {"insert with 66 0, the line after it moved", kFlagZeroInsert60, {{" 11 5.0", " 11 6.0"}}, kNone,
+        {"insert without 66, a circle after it", kPlainInsert60, {{kPlainLine61, kCircle61}}, kNone,
+         kCompareEqual, 0x60},
+        {"insert with 66 0, a circle after it", kFlagZeroInsert60, {{kPlainLine61, kCircle61}}, kNone,
          kCompareEqual, 0x60},
         {"insert without 66, moved", kPlainInsert60, {{" 10 20.0", " 10 25.0"}}, kNone, kCompareModified, 0x60},
     });
@@ -534,7 +497,7 @@ TEST_F(EntityComparison, WalksThatRunOutGiveNotComparable)
 
 TEST_F(EntityComparison, BothEntitiesComeBackOpenForWriteAfterTheListsWereRead)
 {
-    LoadPair(kAttributedInsert60 + kLine40, {{" 11 100.0", " 11 100.5"}});
+    LoadPair(kDoor60 + kLine40, {{" 11 100.0", " 11 100.5"}});
 
     // The host gives no data list of an entity open for write; an equal result therefore shows
     // that both were closed before their lists were read.

@@ -118,6 +118,8 @@ public:
     Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity);
     Acad::ErrorStatus appendAcDbEntity(AcDbEntity* entity);
     bool isLayout() const;
+    // The base point, which a reference's insertion point places.
+    AcGePoint3d origin() const;
 
 private:
     uint32_t blockIndex() const;

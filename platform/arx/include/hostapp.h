@@ -25,4 +25,13 @@ CommandLine* GetCommandLine();
 // Makes a database the working one for data-list look-ups when no document is current.
 void SetWorkingDatabase(AcDbDatabase* database);
 
+// The host's main window (a QMainWindow), for the framework to parent its docking bars to; null in
+// the console host.
+void SetMainWindow(void* qMainWindow);
+void* MainWindow();
+
+// Moves on whenever an object of the database is changed (closed after an open for write), so that
+// what was drawn from it can tell whether it is still current.
+unsigned long long DatabaseChangeCount(const AcDbDatabase* database);
+
 }  // namespace arx

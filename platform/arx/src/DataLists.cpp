@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using arx::DatabaseImpl;
 using arx::kNone;
@@ -41,11 +42,53 @@ ACHAR* CopyText(const std::string& utf8)
     return copy;
 }
 
+// Released items wait here for the next list: a comparison builds and drops two lists of some
+// twenty items for every pair of entities.
+std::vector<resbuf*>& FreeItems()
+{
+    static std::vector<resbuf*> items;
+    return items;
+}
+
+constexpr size_t kFreeItemsKept = 4096;
+
+// A tag's text as the list holds it. Most texts are plain ASCII without escapes, and go straight
+// from the file's bytes into the list's buffer.
+ACHAR* TextOf(const dxf::Drawing& drawing, const dxf::Tag& tag)
+{
+    const std::string_view bytes = drawing.Bytes(tag);
+    const bool carets = drawing.form == dxf::FileForm::Ascii;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\' || (carets && c == '^') || c == 0) {
+            return CopyText(dxf::TextValue(drawing, tag));
+        }
+    }
+    auto* copy = static_cast<ACHAR*>(std::malloc((bytes.size() + 1) * sizeof(ACHAR)));
+    for (size_t i = 0; i < bytes.size(); ++i) copy[i] = static_cast<ACHAR>(static_cast<unsigned char>(bytes[i]));
+    copy[bytes.size()] = 0;
+    return copy;
+}
+
 resbuf* NewItem(short type)
 {
-    auto* item = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+    std::vector<resbuf*>& free = FreeItems();
+    resbuf* item = nullptr;
+    if (!free.empty()) {
+        item = free.back();
+        free.pop_back();
+        *item = resbuf{};
+    } else {
+        item = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+    }
     item->restype = type;
     return item;
+}
+
+void ReleaseItem(resbuf* item)
+{
+    std::vector<resbuf*>& free = FreeItems();
+    if (free.size() < kFreeItemsKept) free.push_back(item);
+    else std::free(item);
 }
 
 bool IsNil(const ads_name name)
@@ -109,7 +152,7 @@ resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
     case RTSHORT: item->resval.rint = static_cast<short>(dxf::IntValue(d, tag)); break;
     case RTLONG: item->resval.rlong = static_cast<int32_t>(dxf::IntValue(d, tag)); break;
     case RTINT64: item->resval.mnInt64 = dxf::IntValue(d, tag); break;
-    case RTSTR: item->resval.rstring = CopyText(dxf::TextValue(d, tag)); break;
+    case RTSTR: item->resval.rstring = TextOf(d, tag); break;
     case RTENAME: {
         uint32_t target = db.FindHandle(dxf::HandleValue(d, tag));
         if (target != kNone) NameOf(db, target, item->resval.rlname);
@@ -132,10 +175,16 @@ resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
 
 int acdbGroupCodeValueType(int code)
 {
-    for (const CodeRange& range : kListKinds) {
-        if (code >= range.first && code <= range.last) return range.type;
-    }
-    return RTNONE;
+    // Every list item asks this: a table over the codes the host knows, built from the ranges.
+    static const std::vector<short> table = [] {
+        std::vector<short> kinds(1072 + 5, RTNONE);
+        for (const CodeRange& range : kListKinds) {
+            for (int c = range.first; c <= range.last; ++c) kinds[static_cast<size_t>(c + 5)] = static_cast<short>(range.type);
+        }
+        return kinds;
+    }();
+    if (code < -5 || code >= 1072) return RTNONE;
+    return table[static_cast<size_t>(code + 5)];
 }
 
 resbuf* acutNewRb(int type)
@@ -150,7 +199,7 @@ int acutRelRb(resbuf* list)
         int kind = list->restype >= 5000 || list->restype < -5 ? list->restype : acdbGroupCodeValueType(list->restype);
         if (kind == RTSTR) std::free(list->resval.rstring);
         if (kind == RTRESBUF) std::free(list->resval.rbinary.buf);
-        std::free(list);
+        ReleaseItem(list);
         list = next;
     }
     return RTNORM;
@@ -231,10 +280,19 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
         }
     }
     auto addHandle = [&] {
-        char digits[17];
-        std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(r.handle));
+        // Upper-case hex without leading zeros, written straight into the list's buffer.
+        static const char kDigits[] = "0123456789ABCDEF";
+        ACHAR digits[17];
+        int count = 0;
+        uint64_t value = r.handle;
+        do {
+            digits[16 - ++count] = static_cast<ACHAR>(kDigits[value & 15]);
+            value >>= 4;
+        } while (value && count < 16);
         resbuf* item = NewItem(static_cast<short>(handleCode));
-        item->resval.rstring = CopyText(digits);
+        item->resval.rstring = static_cast<ACHAR*>(std::malloc((count + 1) * sizeof(ACHAR)));
+        std::memcpy(item->resval.rstring, digits + 16 - count, count * sizeof(ACHAR));
+        item->resval.rstring[count] = 0;
         list.Add(item);
     };
 

@@ -4,6 +4,7 @@
 
 #include <dbents.h>
 #include <dbsymtb.h>
+#include <hostapp.h>
 
 #include <cstdlib>
 
@@ -217,4 +218,9 @@ const ACHAR* AcDbDatabase::originalFileName() const
 int AcDbDatabase::dxfRelease() const
 {
     return m_impl->drawing.version;
+}
+
+unsigned long long arx::DatabaseChangeCount(const AcDbDatabase* database)
+{
+    return database && database->impl() ? database->impl()->changeCount : 0;
 }

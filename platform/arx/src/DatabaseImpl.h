@@ -76,6 +76,7 @@ struct DatabaseImpl {
     uint32_t paperSpace = kNone;
     uint32_t entitiesEnd = kNone;  // object index of the ENDSEC that closes ENTITIES
     uint64_t nextHandle = 1;
+    uint64_t changeCount = 0;  // moves on at every close of an object opened for write
 
     // Handles in ascending order for look-up; handles given after loading go to the map.
     std::vector<std::pair<uint64_t, uint32_t>> handleIndex;

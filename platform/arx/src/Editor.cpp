@@ -159,7 +159,10 @@ Acad::ErrorStatus acedSetCurrentView(AcDbViewTableRecord* view, AcDbViewport*)
     if (!view) return Acad::eNullObjectPointer;
     AcApDocument* document = acDocManager->curDocument();
     if (!document) return Acad::eNoDatabase;
-    if (!(view->height() > 0) || !(view->width() > 0)) return Acad::eInvalidInput;
+    // A view of a horizontal or vertical line has one side 0: the other side decides.
+    if (!(view->height() >= 0) || !(view->width() >= 0) || (view->height() == 0 && view->width() == 0)) {
+        return Acad::eInvalidInput;
+    }
     DocumentView next = document->view();
     next.center = view->centerPoint();
     // The window keeps its shape: the view shows at least the asked height and width.
@@ -183,10 +186,12 @@ int acedTrans(const ads_point point, const resbuf*, const resbuf*, int, ads_poin
 
 int acedRedraw(const ads_name entity, int mode)
 {
-    AcApDocument* document = acDocManager->curDocument();
-    if (!document || !entity) return RTERROR;
+    if (!entity) return RTERROR;
     AcDbObjectId id;
-    if (acdbGetObjectId(id, entity) != RTNORM || id.database() != document->database()) return RTERROR;
+    if (acdbGetObjectId(id, entity) != RTNORM) return RTERROR;
+    // The entity's own drawing, also when another one is current.
+    AcApDocument* document = acDocManager->document(id.database());
+    if (!document) return RTERROR;
     if (mode == 3) document->highlighted().insert(id);
     else if (mode == 4) document->highlighted().erase(id);
     else if (mode != 1 && mode != 2) return RTERROR;

@@ -84,8 +84,12 @@ void DatabaseImpl::Release(uint32_t index, AcDb::OpenMode mode)
 {
     if (index >= records.size()) return;
     ObjectRecord& r = records[index];
-    if (mode == AcDb::kForWrite) r.writer = false;
-    else if (r.readers > 0) --r.readers;
+    if (mode == AcDb::kForWrite) {
+        r.writer = false;
+        ++changeCount;
+    } else if (r.readers > 0) {
+        --r.readers;
+    }
 }
 
 }  // namespace arx
@@ -259,6 +263,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen()
     arx::ObjectRecord& r = m_database->records[m_record];
     r.writer = false;
     r.readers = 1;
+    ++m_database->changeCount;
     m_mode = AcDb::kForRead;
     return Acad::eOk;
 }

@@ -231,6 +231,20 @@ bool AcDbBlockTableRecord::isLayout() const
     return b != kNone && (impl()->blocks[b].isModelSpace || impl()->blocks[b].isPaperSpace);
 }
 
+AcGePoint3d AcDbBlockTableRecord::origin() const
+{
+    AcGePoint3d base;
+    const uint32_t b = blockIndex();
+    if (b == kNone || impl()->blocks[b].begin == kNone) return base;
+    // The BLOCK entity that opens the block holds it.
+    for (const dxf::Tag& tag : impl()->TagsOf(impl()->blocks[b].begin)) {
+        if (tag.code == 10) base.x = dxf::RealValue(impl()->drawing, tag);
+        else if (tag.code == 20) base.y = dxf::RealValue(impl()->drawing, tag);
+        else if (tag.code == 30) base.z = dxf::RealValue(impl()->drawing, tag);
+    }
+    return base;
+}
+
 Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& iterator, bool atBeginning,
                                                     bool skipDeleted) const
 {

@@ -166,3 +166,13 @@ BOOL EnsurePrivateDirectoryW(const wchar_t* path);
 #else
 #define EnsurePrivateDirectory EnsurePrivateDirectoryA
 #endif
+
+// ---- Keyboard and mouse --------------------------------------------------------------------------
+// The state of a mouse button or of Esc in the host window at this moment: the high bit (0x8000) is
+// set while it is held down. 0 without a window system (the console host).
+typedef int16_t SHORT;
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_MBUTTON 0x04
+#define VK_ESCAPE 0x1B
+SHORT GetAsyncKeyState(int virtualKey);

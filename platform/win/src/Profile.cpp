@@ -59,16 +59,16 @@ struct DeferredFile {
     bool changed = false;
 };
 
-std::map<std::string, DeferredFile>& DeferredFiles()
+std::map<std::string, DeferredFile, std::less<>>& DeferredFiles()
 {
-    static std::map<std::string, DeferredFile> files;
+    static std::map<std::string, DeferredFile, std::less<>> files;
     return files;
 }
 
 DeferredFile* Deferred(const char* file)
 {
     if (!file || DeferredFiles().empty()) return nullptr;
-    auto found = DeferredFiles().find(file);
+    auto found = DeferredFiles().find(std::string_view(file));
     return found == DeferredFiles().end() ? nullptr : &found->second;
 }
 
@@ -212,6 +212,19 @@ std::optional<std::string> Narrow(const wchar_t* text)
     return cadtext::Utf8FromWide(text);
 }
 
+// The file's name converted once: callers read many keys of one file in a row.
+const char* NarrowFileName(const wchar_t* fileName)
+{
+    if (!fileName) return nullptr;
+    thread_local std::wstring lastWide;
+    thread_local std::string lastNarrow;
+    if (lastWide != fileName) {
+        lastWide = fileName;
+        lastNarrow = cadtext::Utf8FromWide(fileName);
+    }
+    return lastNarrow.c_str();
+}
+
 const char* Pointer(const std::optional<std::string>& text)
 {
     return text ? text->c_str() : nullptr;
@@ -246,8 +259,8 @@ UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int d
                            const wchar_t* fileName)
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
-        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName), narrowFile = Narrow(fileName);
-        return GetPrivateProfileIntA(Pointer(narrowSection), Pointer(narrowKey), defaultValue, Pointer(narrowFile));
+        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName);
+        return GetPrivateProfileIntA(Pointer(narrowSection), Pointer(narrowKey), defaultValue, NarrowFileName(fileName));
     });
 }
 

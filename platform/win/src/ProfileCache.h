@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace cadwin {
 
@@ -24,7 +25,7 @@ struct ProfileRead {
 enum class ProfilePurpose { kRead, kWrite };
 
 // A write needs the bytes once and changes them at once, so it neither indexes nor keeps them.
-ProfileRead ReadProfile(const std::string& path, ProfilePurpose purpose);
+ProfileRead ReadProfile(std::string_view path, ProfilePurpose purpose);
 void ForgetProfile(const std::string& path);
 
 }  // namespace cadwin

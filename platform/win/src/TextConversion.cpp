@@ -5,7 +5,15 @@ namespace cadtext {
 std::string Utf8FromWide(std::wstring_view text)
 {
     std::string out;
-    out.reserve(text.size());
+    // Most texts (keys, handles, layer names) are plain ASCII: one pass, no per-character growth.
+    size_t ascii = 0;
+    while (ascii < text.size() && static_cast<uint32_t>(text[ascii]) < 0x80) ++ascii;
+    if (ascii == text.size()) {
+        out.resize(text.size());
+        for (size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
+        return out;
+    }
+    out.reserve(text.size() + 8);
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t c = static_cast<uint32_t>(text[i]);
         // wchar_t is 32 bits here, but a text that came through a 16-bit host may hold surrogate pairs.
@@ -39,6 +47,13 @@ std::string Utf8FromWide(std::wstring_view text)
 std::wstring WideFromUtf8(std::string_view text)
 {
     std::wstring out;
+    size_t ascii = 0;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    if (ascii == text.size()) {
+        out.resize(text.size());
+        for (size_t i = 0; i < ascii; ++i) out[i] = static_cast<wchar_t>(text[i]);
+        return out;
+    }
     out.reserve(text.size());
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
