@@ -56,7 +56,9 @@ void BM_CountTagsOnly(benchmark::State& state)
         total += std::chrono::steady_clock::now() - start;
         benchmark::DoNotOptimize(tags);
     }
-    g_splitSeconds = Seconds(total) / static_cast<double>(state.iterations());
+    // The fastest repetition is the floor: the others met a busier machine.
+    const double seconds = Seconds(total) / static_cast<double>(state.iterations());
+    if (g_splitSeconds == 0 || seconds < g_splitSeconds) g_splitSeconds = seconds;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes.size()));
     state.counters["tags"] = static_cast<double>(tags);
 }

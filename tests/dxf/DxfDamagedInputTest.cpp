@@ -107,27 +107,10 @@ TEST(DxfDamagedInput, EveryTruncationIsHandled)
     }
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dxftest-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 TEST(DxfDamagedInput, FilesThatCannotBeReadOrAreTooLarge)
 {
-    TemporaryFolder folder;
+    dxftest::TemporaryFolder folder;
     ASSERT_FALSE(folder.path().empty());
     dxf::Drawing drawing;
     EXPECT_EQ(dxf::ReadDrawingFile((folder.path() / "missing.dxf").string(), drawing).status, ReadStatus::FileAccessError);

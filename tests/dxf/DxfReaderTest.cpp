@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"a comment first, then padded", "999\ndxflib\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  0\nENDSEC\n  0\nEOF\n", false, true, 0},
         LayoutCase{"code of width 4, trailing and leading blanks, a tab",
                    "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  40\n2.5\n 62 \n7\n\t8\n0\n 010\n1\n  0\nENDSEC\n  0\nEOF\n", false, true, 4},
+        LayoutCase{"a code line longer than the layout byte counts",
+                   "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n" + std::string(300, ' ') + "8\nWALLS\n  0\nENDSEC\n  0\nEOF\n", false, true, 1},
         LayoutCase{"mixed padded and plain", "  0\nSECTION\n  2\nENTITIES\n0\nLINE\n8\n0\n  0\nENDSEC\n  0\nEOF\n", false, true, 2},
         LayoutCase{"one LF line in a CRLF file", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\nLINE\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n", true, true, 1},
         LayoutCase{"UTF-8 BOM", "\xEF\xBB\xBF  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  0\nENDSEC\n  0\nEOF\n", false, true, 1},

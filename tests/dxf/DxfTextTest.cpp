@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"GBK", "AC1015", "ANSI_936", "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
         // In Shift-JIS "\x83\x5C" is one letter whose second byte is a backslash: no escape starts there.
         DecodeCase{"CP932 trail byte 0x5C", "AC1012", "dos932", "\x83\x5CU+0041", "\xE3\x82\xBDU+0041"},
+        DecodeCase{"Johab keeps ASCII as ASCII", "AC1015", "ANSI_1361", "C:\\dir \x88\x61", "C:\\dir \xEA\xB0\x80"},
+        DecodeCase{"a lead byte cut off at the end", "AC1015", "ANSI_936", "a\xD6", "a\xEF\xBF\xBD"},
         DecodeCase{"unknown code page is 1252", "AC1015", "NO_SUCH_PAGE", "\xE9", "\xC3\xA9"},
         DecodeCase{"UTF-8 from AC1021, whatever the code page", "AC1021", "ANSI_936", "\xC3\xA9\xE4\xB8\xAD", "\xC3\xA9\xE4\xB8\xAD"},
         DecodeCase{"a byte that is no UTF-8 in a UTF-8 drawing", "AC1027", "ANSI_1252", "a\x8D\xC3" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
@@ -142,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"plain ASCII", "AC1015", "ANSI_1252", false, "plain text", "plain text"},
         EncodeCase{"cp1252, the rest as \\U+", "AC1015", "ANSI_1252", false, "\xC3\x98\xE2\x82\xAC\xE4\xB8\xAD", "\xD8\x80\\U+4E2D"},
         EncodeCase{"GBK lacks the O with stroke", "AC1015", "ANSI_936", false, "\xE4\xB8\xAD\xC3\x98", "\xD6\xD0\\U+00D8"},
+        EncodeCase{"Johab would write the won sign as a backslash", "AC1015", "ANSI_1361", false, "\xE2\x82\xA9\xEA\xB0\x80", "\\U+20A9\x88\x61"},
         EncodeCase{"outside the BMP as a surrogate pair", "AC1018", "ANSI_1252", false, "\xF0\x9F\x93\x90", "\\U+D83D\\U+DCD0"},
         EncodeCase{"UTF-8 from AC1021", "AC1024", "ANSI_1252", false, "\xE4\xB8\xAD\xC3\x98", "\xE4\xB8\xAD\xC3\x98"},
         EncodeCase{"carets in ASCII", "AC1024", "ANSI_1252", false, std::string("a\nb^c\t\0", 7), "a^Jb^ c^I^@"},

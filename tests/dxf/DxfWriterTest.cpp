@@ -9,8 +9,6 @@ using namespace std::string_literals;
 
 namespace {
 
-using dxftest::TagText;
-
 const std::string kDrawing =
     "  0\nSECTION\n  2\nENTITIES\n"
     "  0\nLINE\n  5\n1A\n 62\n1\n"
@@ -74,31 +72,10 @@ TEST(DxfWriter, BinaryCodesKeepTheirWidth)
     EXPECT_EQ(dxftest::WrittenTags(dxftest::Read(written)), dxftest::WrittenTags(drawing));
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dxfwrite-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    size_t EntryCount() const
-    {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path_), std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 TEST(DxfWriter, ReplacesFilesAtomically)
 {
-    TemporaryFolder folder;
+    dxftest::TemporaryFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const std::filesystem::path target = folder.path() / "compare1.dwg";  // DXF text, whatever the name
     dxf::Drawing drawing = dxftest::Read(kDrawing);

@@ -183,7 +183,7 @@ SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags)
         if (tags) {
             const size_t lead = static_cast<size_t>(valueStart - p);
             uint8_t layout = 0;
-            if (!usual && lead <= 0x7F) layout = static_cast<uint8_t>(lead);
+            if (!usual) layout = static_cast<uint8_t>(lead < 0x7F ? lead : 0x7F);  // 0x7F: longer, the writer looks back
             if (!valueEolUsual) layout |= 0x80;
             tags->push_back(Tag{static_cast<int16_t>(code), 0, layout, static_cast<uint32_t>(valueStart - begin),
                                 static_cast<uint32_t>(valueEnd - valueStart)});

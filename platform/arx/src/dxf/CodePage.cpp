@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,7 +84,7 @@ Converter& ThreadConverter(const CodePage& page, bool toUtf8)
     std::unique_ptr<Converter>& slot = converters[{&page, toUtf8}];
     if (!slot) {
         const char* name = page.iconvName().c_str();
-        slot = toUtf8 ? std::make_unique<Converter>("UTF-8", name) : std::make_unique<Converter>(name, "UTF-8");
+        slot = toUtf8 ? std::make_unique<Converter>("UTF-32LE", name) : std::make_unique<Converter>(name, "UTF-8");
     }
     return *slot;
 }
@@ -181,26 +180,34 @@ void CodePage::AppendUtf8(std::string_view bytes, std::string& utf8) const
         return;
     }
     Converter& converter = ThreadConverter(*this, true);
-    if (!converter.valid()) {
-        for (char c : bytes) AppendUtf8Char(static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : kReplacement, utf8);
-        return;
-    }
-    iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char buffer[256];
-    while (inLeft > 0) {
-        char* out = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t done = iconv(converter.get(), &in, &inLeft, &out, &outLeft);
-        utf8.append(buffer, static_cast<size_t>(out - buffer));
-        if (done != static_cast<size_t>(-1) || errno == E2BIG) continue;
-        // A byte sequence the page does not define, or a lead byte cut off at the end: one
-        // replacement character, then on with the next byte.
-        AppendUtf8Char(kReplacement, utf8);
-        ++in;
-        --inLeft;
-        iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
+    // Bytes below 0x80 stand alone as ASCII, as AutoCAD reads them: glibc's JOHAB would make a
+    // backslash a won sign. Each other character goes through the converter on its own, one or
+    // two bytes as its lead byte says.
+    for (size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            utf8 += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        char* in = const_cast<char*>(bytes.data() + i);
+        size_t inLeft = std::min<size_t>(2, bytes.size() - i);
+        unsigned char out[4];
+        char* outPtr = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;  // room for one character: the converter stops after it
+        if (converter.valid()) {
+            iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
+            iconv(converter.get(), &in, &inLeft, &outPtr, &outLeft);
+        }
+        const size_t used = static_cast<size_t>(in - (bytes.data() + i));
+        if (outLeft == 0 && used > 0) {
+            AppendUtf8Char(static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24)), utf8);
+            i += used;
+        } else {
+            // A byte sequence the page does not define, or a lead byte cut off at the end.
+            AppendUtf8Char(kReplacement, utf8);
+            ++i;
+        }
     }
 }
 
@@ -228,7 +235,11 @@ bool CodePage::AppendEncoded(char32_t character, std::string& bytes) const
     iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
     if (iconv(converter.get(), &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) return false;
     iconv(converter.get(), nullptr, nullptr, &out, &outLeft);
-    bytes.append(buffer, static_cast<size_t>(out - buffer));
+    const auto length = static_cast<size_t>(out - buffer);
+    // A character the page writes as one ASCII byte (JOHAB's won sign as a backslash) would read
+    // back as that ASCII character.
+    if (length == 0 || (length == 1 && static_cast<unsigned char>(buffer[0]) < 0x80)) return false;
+    bytes.append(buffer, length);
     return true;
 }
 

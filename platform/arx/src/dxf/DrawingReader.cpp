@@ -7,6 +7,7 @@
 #include "dxf/TagSplitter.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,18 @@ namespace {
 
 // Offsets and lengths in Tag are 32-bit.
 constexpr uint64_t kLargestFile = 0xFFFFFFFFull;
+
+// The file's bytes and the tag vector of a large drawing are touched once, front to back, right
+// after they are allocated: with huge pages that costs a few hundred page faults instead of
+// hundreds of thousands. Only advice; nothing changes where the system does not take it.
+void AdviseHugePages(const void* data, size_t size)
+{
+    constexpr size_t kHugePage = 2u << 20;
+    if (size < 4 * kHugePage) return;
+    const auto start = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto stop = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+    if (stop > start) ::madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE);
+}
 
 bool IsDwg(std::string_view bytes) { return bytes.substr(0, 4) == "AC10"; }
 
@@ -63,10 +76,12 @@ ReadResult Load(std::string bytes, Drawing& drawing)
         split = SplitBinaryTags(view, nullptr);
         if (split.status == ReadStatus::Ok) {
             drawing.tags.reserve(split.tagCount);
+            AdviseHugePages(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
             split = SplitBinaryTags(view, &drawing.tags);
         }
     } else {
         drawing.tags.reserve(CountLineFeeds(view) / 2 + 1);
+        AdviseHugePages(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
         split = SplitAsciiTags(view, &drawing.tags);
     }
     if (split.status != ReadStatus::Ok) {
@@ -112,7 +127,10 @@ ReadResult ReadDrawingFile(const std::string& path, Drawing& drawing)
         const auto size = static_cast<uint64_t>(info.st_size);
         if (size > kLargestFile) return {ReadStatus::TooLarge, 0, path + " is 4 GiB or larger"};
         // One allocation of the file's size, read into directly.
-        std::string bytes(static_cast<size_t>(size), '\0');
+        std::string bytes;
+        bytes.reserve(static_cast<size_t>(size));
+        AdviseHugePages(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<size_t>(size));
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);

@@ -61,8 +61,13 @@ private:
     // The code line as the file wrote it, if the tag keeps that layout and still has that code.
     bool WriteFileCodeLine(const Tag& tag)
     {
-        const size_t lead = tag.layout & 0x7F;
+        size_t lead = tag.layout & 0x7F;
         if (tag.inPool || lead == 0 || lead > tag.offset) return false;
+        if (lead == 0x7F) {
+            // A code line too long for the layout byte: it starts after the line end before it.
+            const size_t previous = tag.offset >= 2 ? drawing_.fileBytes.rfind('\n', tag.offset - 2) : std::string::npos;
+            lead = tag.offset - (previous == std::string::npos ? 0 : previous + 1);
+        }
         const std::string_view line(drawing_.fileBytes.data() + tag.offset - lead, lead);
         std::string_view digits = TrimBlanks(line.substr(0, line.find_first_of("\r\n")));
         if (digits.substr(0, 3) == "\xEF\xBB\xBF") digits = TrimBlanks(digits.substr(3));

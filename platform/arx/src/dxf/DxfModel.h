@@ -37,10 +37,10 @@ struct Tag {
     uint8_t inPool = 0;   // 0: value bytes lie in Drawing::fileBytes; 1: in Drawing::pool
     // 0 for the drawing's usual layout. Otherwise, for a tag read from the file, how the file wrote
     // it, so that an odd layout is written back as it was: ASCII: bits 0-6 the length of the code
-    // line with its line end (a code of width 4, a tab, a trailing blank, the other line end),
-    // bit 7 the value line's own line end differs from the drawing's (or the file ends without
-    // one); binary with one-byte codes: 1 if a code below 255 was written with the 255 escape.
-    // Tags made by the Make* functions have 0.
+    // line with its line end, 127 for 127 or more (a code of width 4, a tab, a trailing blank, the
+    // other line end), bit 7 the value line's own line end differs from the drawing's (or the file
+    // ends without one); binary with one-byte codes: 1 if a code below 255 was written with the 255
+    // escape. Tags made by the Make* functions have 0.
     uint8_t layout = 0;
     uint32_t offset = 0;  // of the value bytes: the value line without its line end (ASCII), or the
     uint32_t length = 0;  // encoded value (binary: string without its NUL, raw number bytes, chunk bytes)
