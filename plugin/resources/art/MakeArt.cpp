@@ -13,7 +13,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <cstdio>
 #include <vector>
 
@@ -145,6 +148,29 @@ QImage Icon()
     return image;
 }
 
+// A palette of the 256 colours the image uses most (at 5 bits a channel), each pixel then mapped to
+// its nearest entry: smooth gradients, unlike a fixed colour cube.
+QImage ToPalette256(const QImage& image)
+{
+    std::map<uint32_t, int> uses;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            ++uses[((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3)];
+        }
+    }
+    std::vector<std::pair<int, uint32_t>> ranked;
+    for (const auto& [key, count] : uses) ranked.emplace_back(count, key);
+    std::sort(ranked.begin(), ranked.end(), std::greater<>());
+    QList<QRgb> table;
+    for (size_t i = 0; i < ranked.size() && i < 256; ++i) {
+        const uint32_t key = ranked[i].second;
+        table.push_back(qRgb(static_cast<int>((key >> 10) << 3 | 4), static_cast<int>(((key >> 5) & 31) << 3 | 4),
+                             static_cast<int>((key & 31) << 3 | 4)));
+    }
+    return image.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+}
+
 // The 16 colours of the standard palette, the only ones a 16-colour icon may use.
 QList<QRgb> StandardSixteen()
 {
@@ -165,7 +191,7 @@ int main(int argc, char** argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
 
-    const QImage banner = Banner().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const QImage banner = ToPalette256(Banner());
     std::vector<uint8_t> bmp{'B', 'M'};
     const std::vector<uint8_t> bannerDib = Dib(banner, 8, false);
     Put32(bmp, static_cast<uint32_t>(14 + bannerDib.size()));
@@ -175,7 +201,7 @@ int main(int argc, char** argv)
 
     const QImage icon = Icon();
     const std::vector<uint8_t> icon16 = Dib(icon.convertToFormat(QImage::Format_Indexed8, StandardSixteen(), Qt::ThresholdDither), 4, true);
-    const std::vector<uint8_t> icon256 = Dib(icon.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither), 8, true);
+    const std::vector<uint8_t> icon256 = Dib(ToPalette256(icon), 8, true);
     std::vector<uint8_t> ico;
     Put16(ico, 0);
     Put16(ico, 1);
