@@ -54,10 +54,10 @@ struct MenuEntry {
 };
 
 const MenuEntry kMenuEntries[] = {
-    {10, _T("cmpdwg\n")},
-    {11, _T("-cmpdwg\n")},
-    {12, _T("cmpshow\n")},
-    {13, _T("cmpabout\n")},
+    {IDS_MENU_COMPARE_GUI, _T("cmpdwg\n")},
+    {IDS_MENU_COMPARE_CMD, _T("-cmpdwg\n")},
+    {IDS_MENU_SHOW_RESULT, _T("cmpshow\n")},
+    {IDS_MENU_ABOUT, _T("cmpabout\n")},
 };
 
 void InstallMenuOrThrow()

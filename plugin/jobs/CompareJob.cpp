@@ -25,7 +25,7 @@ std::unique_ptr<AcDbDatabase> ReadDrawing(const TCHAR* path)
     auto database = std::make_unique<AcDbDatabase>(false, true);
     const int kShareDenyNone = 0x40;
     if (database->readDwgFile(path, kShareDenyNone, false) != Acad::eOk) {
-        acutPrintf(ModuleString(IDS_OPEN_FAILED).c_str(), path);
+        acutPrintf(ModuleString(IDS_OPEN_FILE_FAILED).c_str(), path);
         return nullptr;
     }
     return database;
@@ -34,7 +34,7 @@ std::unique_ptr<AcDbDatabase> ReadDrawing(const TCHAR* path)
 void ShowSaveFailure()
 {
     ModuleResourceScope resources;
-    ShowJobMessage(ModuleString(IDS_SAVE_FAILED).c_str());
+    ShowJobMessage(ModuleString(IDS_SAVE_RESULT_FAILED).c_str());
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     const EnabledTypeSet enabledTypes = BuildEnabledTypeSet();
     const TString folder = ResultFolderFor(drawing1Path, GetResultBaseFolder());
     CreateDirectory(folder.c_str(), nullptr);  // most often it exists already
-    const TString resultPath1 = folder + ModuleString(IDS_RESULT_DRAWING_1);
-    const TString resultPath2 = folder + ModuleString(IDS_RESULT_DRAWING_2);
+    const TString resultPath1 = folder + ModuleString(IDS_RESULT_DRAWING1);
+    const TString resultPath2 = folder + ModuleString(IDS_RESULT_DRAWING2);
     const TString resultFile = folder + ModuleString(IDS_RESULT_FILE);
     WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
 

@@ -140,7 +140,6 @@ private:
     AcApDocument* m_active = nullptr;
     AcApDocumentHost* m_host = nullptr;
     int m_commandDepth = 0;
-    std::vector<void*> m_resourceModules;
 };
 
 AcApDocManager* acDocManagerPtr();

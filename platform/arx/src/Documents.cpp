@@ -1,5 +1,6 @@
 // The documents open in the host and the manager that opens, activates and closes them.
 #include <acdocman.h>
+#include <afxresource.h>
 
 #include "DatabaseImpl.h"
 
@@ -187,17 +188,18 @@ void AcApDocManager::zoomExtents(AcApDocument* document)
     setView(document, view);
 }
 
+// The window framework keeps the resource stack: templates and strings are found through it.
 void AcApDocManager::pushResourceHandle(void* resourceModule)
 {
-    m_resourceModules.push_back(resourceModule);
+    CadPushResourceHandle(static_cast<HINSTANCE>(resourceModule));
 }
 
 void AcApDocManager::popResourceHandle()
 {
-    if (!m_resourceModules.empty()) m_resourceModules.pop_back();
+    CadPopResourceHandle();
 }
 
 void* AcApDocManager::currentResourceModule() const
 {
-    return m_resourceModules.empty() ? nullptr : m_resourceModules.back();
+    return AfxGetResourceHandle();
 }
