@@ -78,9 +78,15 @@ int CommandProcessor::readReply(const TString& prompt, bool allowBlanks, TString
         print(prompt);
         if (!takeToken(allowBlanks, reply)) {
             TString line;
-            if (!m_source.nextLine(line)) {
+            const LineSource::Status status = m_source.nextLine(line);
+            if (status == LineSource::kEnded) {
                 // The input ended inside a prompt: the command is cancelled and the script failed.
                 reportError(_T("*Cancel* (end of input)"));
+                if (!m_cancelled.empty()) m_cancelled.back() = true;
+                return RTCAN;
+            }
+            if (status == LineSource::kCancelled) {
+                print(_T("*Cancel*\n"));
                 if (!m_cancelled.empty()) m_cancelled.back() = true;
                 return RTCAN;
             }
@@ -99,12 +105,25 @@ int CommandProcessor::readReply(const TString& prompt, bool allowBlanks, TString
         if (reply.size() > 1 && reply[0] == _T('\'')) {
             AcEdCommand* command = acedRegCmds->lookupCmd(reply.c_str() + 1);
             if (command && (command->commandFlags() & ACRX_CMD_TRANSPARENT)) {
+                // The transparent command asks its own questions; this prompt is asked again after.
+                const bool pointPrompt = m_pointPrompt;
+                m_pointPrompt = false;
                 runCommand(*command);
+                m_pointPrompt = pointPrompt;
                 continue;
             }
         }
         return RTNORM;
     }
+}
+
+int CommandProcessor::readPoint(const TString& prompt, TString& reply)
+{
+    const bool outer = m_pointPrompt;
+    m_pointPrompt = true;
+    const int status = readReply(prompt, false, reply);
+    m_pointPrompt = outer;
+    return status;
 }
 
 void CommandProcessor::runCommand(const AcEdCommand& command)
@@ -166,7 +185,7 @@ void CommandProcessor::executeLine(const TString& line)
 bool CommandProcessor::runAll()
 {
     TString line;
-    while (!m_quit && m_source.nextLine(line)) {
+    while (!m_quit && m_source.nextLine(line) == LineSource::kLine) {
         if (!line.empty() && line.back() == _T('\r')) line.pop_back();
         executeLine(line);
     }

@@ -11,11 +11,16 @@
 
 class AcEdCommand;
 
-// Where lines come from and where the command line's text goes.
+// Where lines come from: a script or standard input in the console, the input line in the window.
 class LineSource {
 public:
+    enum Status {
+        kLine,       // a line was entered
+        kCancelled,  // the user cancelled the prompt (Esc): the command ends, the input goes on
+        kEnded,      // no more input (end of the script, the window closes)
+    };
     virtual ~LineSource() = default;
-    virtual bool nextLine(TString& line) = 0;  // false at the end of input
+    virtual Status nextLine(TString& line) = 0;
 };
 
 class CommandProcessor : public arx::CommandLine {
@@ -27,12 +32,17 @@ public:
     bool runAll();
     // Runs one command line (a command name, then its replies).
     void executeLine(const TString& line);
+    // True while a command runs (its prompts read from the source).
+    bool isRunning() const { return !m_cancelled.empty(); }
     void requestQuit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
     bool hadErrors() const { return m_errors > 0; }
     void reportError(const TString& message);
 
     int readReply(const TString& prompt, bool allowBlanks, TString& reply) override;
+    // A prompt that takes a point ("x,y"), which a click in a drawing can give as well.
+    int readPoint(const TString& prompt, TString& reply);
+    bool wantsPoint() const { return m_pointPrompt; }
     void print(const TString& text) override;
 
 private:
@@ -47,4 +57,5 @@ private:
     int m_errors = 0;
     bool m_quit = false;
     bool m_atLineStart = true;
+    bool m_pointPrompt = false;
 };

@@ -24,6 +24,14 @@ TString Reply(const TCHAR* prompt, bool allowBlanks, bool& ok)
     return buffer;
 }
 
+// A prompt for a point: typed as x,y, or picked in the drawing.
+TString PointReply(const TCHAR* prompt, bool& ok)
+{
+    TString reply;
+    ok = g_processor->readPoint(prompt, reply) == RTNORM;
+    return reply;
+}
+
 TString Upper(TString text)
 {
     for (TCHAR& c : text) {
@@ -95,8 +103,8 @@ void CmdZoom()
         return;
     }
     bool ok = false;
-    TString option = Upper(Reply(_T("\nSpecify corner of window, enter a scale factor (nX or nXP), or\n"
-                                    "[All/Center/Extents/Previous/Window] <real time>: "), false, ok));
+    TString option = Upper(PointReply(_T("\nSpecify corner of window, enter a scale factor (nX or nXP), or\n"
+                                         "[All/Center/Extents/Previous/Window] <real time>: "), ok));
     if (!ok) return;
     DocumentView view = document->view();
     double x = 0, y = 0, value = 0;
@@ -118,7 +126,7 @@ void CmdZoom()
         return;
     }
     if (option == _T("C") || option == _T("CENTER")) {
-        TString centre = Reply(_T("\nSpecify center point: "), false, ok);
+        TString centre = PointReply(_T("\nSpecify center point: "), ok);
         if (!ok) return;
         if (!ParsePoint(centre, x, y)) {
             g_processor->reportError(_T("Requires a point as x,y."));
@@ -135,7 +143,7 @@ void CmdZoom()
     double x1 = 0, y1 = 0;
     if (!window && ParsePoint(option, x1, y1)) window = true;  // a first corner typed at once
     else if (window) {
-        TString first = Reply(_T("\nSpecify first corner: "), false, ok);
+        TString first = PointReply(_T("\nSpecify first corner: "), ok);
         if (!ok) return;
         if (!ParsePoint(first, x1, y1)) {
             g_processor->reportError(_T("Requires a point as x,y."));
@@ -143,7 +151,7 @@ void CmdZoom()
         }
     }
     if (window) {
-        TString second = Reply(_T("\nSpecify opposite corner: "), false, ok);
+        TString second = PointReply(_T("\nSpecify opposite corner: "), ok);
         if (!ok) return;
         double x2 = 0, y2 = 0;
         if (!ParsePoint(second, x2, y2) || (x1 == x2 && y1 == y2)) {

@@ -1,12 +1,17 @@
-// cadhost: the stand-in host application. With --console it runs without windows, taking command
-// lines from a script file or standard input and printing the command line to standard output.
+// cadhost: the stand-in host application. Without options it opens its main window; with --console
+// it runs without windows, taking command lines from a script file or standard input and printing
+// the command line to standard output.
 #include "CommandProcessor.h"
 #include "HostCommands.h"
+#include "HostMenus.h"
+#include "HostWindow.h"
 
 #include <acdocman.h>
 #include <rxregsvc.h>
 
 #include <TextConversion.h>
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -20,12 +25,12 @@ namespace {
 class StreamLines : public LineSource {
 public:
     explicit StreamLines(std::istream& in) : m_in(in) {}
-    bool nextLine(TString& line) override
+    Status nextLine(TString& line) override
     {
         std::string utf8;
-        if (!std::getline(m_in, utf8)) return false;
+        if (!std::getline(m_in, utf8)) return kEnded;
         line = cadtext::FromUtf8(utf8);
-        return true;
+        return kLine;
     }
 
 private:
@@ -35,38 +40,15 @@ private:
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: cadhost%d --console [--load MODULE]... [SCRIPT]\n"
+                 "usage: cadhost%d [--load MODULE]... [DRAWING]...\n"
+                 "       cadhost%d --console [--load MODULE]... [SCRIPT]\n"
                  "  --console      run without windows; command lines come from SCRIPT or standard input\n"
                  "  --load MODULE  load an application module before the first command\n",
-                 CADPLATFORM_RELEASE);
+                 CADPLATFORM_RELEASE, CADPLATFORM_RELEASE);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int RunConsole(const std::vector<std::string>& modules, const std::string& script)
 {
-    bool console = false;
-    std::vector<std::string> modules;
-    std::string script;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--console") console = true;
-        else if (arg == "--load" && i + 1 < argc) modules.push_back(argv[++i]);
-        else if (arg == "--help" || arg == "-h") {
-            Usage();
-            return 0;
-        } else if (!arg.empty() && arg[0] != '-' && script.empty()) script = arg;
-        else {
-            Usage();
-            return 2;
-        }
-    }
-    if (!console) {
-        std::fprintf(stderr, "cadhost: only --console is available in this build\n");
-        Usage();
-        return 2;
-    }
-
     std::ifstream file;
     if (!script.empty()) {
         file.open(script);
@@ -78,6 +60,7 @@ int main(int argc, char** argv)
     StreamLines lines(script.empty() ? std::cin : file);
     CommandProcessor processor(lines, [](const std::string& text) { std::cout << text << std::flush; });
     RegisterHostCommands(&processor);
+    LoadHostMenus();  // before any application adds its own
     for (const std::string& module : modules) HostLoadApplication(cadtext::FromUtf8(module));
 
     processor.runAll();
@@ -87,4 +70,46 @@ int main(int argc, char** argv)
     acDocManager->closeAll();
     RemoveHostCommands();
     return ok ? 0 : 1;
+}
+
+int RunWindowed(int& argc, char** argv, const std::vector<std::string>& modules, const std::vector<std::string>& drawings)
+{
+    QApplication application(argc, argv);
+    HostWindow window;
+    window.resize(1280, 860);
+    window.show();
+    for (const std::string& module : modules) HostLoadApplication(cadtext::FromUtf8(module));
+    for (const std::string& drawing : drawings) window.runCommandLine(QStringLiteral("OPEN ") + QString::fromStdString(drawing));
+    const int status = application.exec();
+    // Modules go while the window they may have put bars into is still there.
+    acrxDynamicLinker->unloadAll();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool console = false;
+    std::vector<std::string> modules;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--console") console = true;
+        else if (arg == "--load" && i + 1 < argc) modules.push_back(argv[++i]);
+        else if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else if (!arg.empty() && arg[0] != '-') files.push_back(arg);
+        else {
+            Usage();
+            return 2;
+        }
+    }
+    if (!console) return RunWindowed(argc, argv, modules, files);
+    if (files.size() > 1) {
+        Usage();
+        return 2;
+    }
+    return RunConsole(modules, files.empty() ? std::string() : files.front());
 }

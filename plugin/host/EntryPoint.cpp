@@ -3,6 +3,7 @@
 #include "host/MenuInstallation.h"
 #include "host/ModuleResourceScope.h"
 #include "host/ZoomTracker.h"
+#include "results/ResultDock.h"
 #include "settings/SettingsStore.h"
 
 #include <rxregsvc.h>
@@ -19,12 +20,14 @@ void InitApplication(void* appId)
     ModuleResourceScope resources;
     ZoomTracker();
     FixSettingsFilePath();
+    SetUpResultPalette();
     InstallMenu();
 }
 
 void UnloadApplication()
 {
     RemoveCommands();
+    DestroyResultPalette();
 }
 
 }  // namespace

@@ -1,15 +1,42 @@
 #include "jobs/WaitIndicator.h"
 
+#include "jobs/DlgWait.h"
+#include "resources/resource.h"
+
 #include <aced.h>
+#include <afxwaitcursor.h>
+#include <afxwnd.h>
 
 WaitIndicator::WaitIndicator(const TCHAR* label) : m_label(label ? label : _T(""))
 {
-    acutPrintf(_T("\n"));
+    CWnd* mainWindow = AfxGetMainWnd();
+    if (!mainWindow) {
+        acutPrintf(_T("\n"));
+        return;
+    }
+    // Modeless over the host's main window, centred, shown without taking the focus, painted now:
+    // no message is processed until the comparison is over.
+    m_window = std::make_unique<CDlgWait>();
+    if (m_window->Create(IDD_DLGWAIT, mainWindow)) {
+        m_window->CenterWindow(mainWindow);
+        m_window->SetLabelText(m_label.c_str());
+        m_window->ShowWindow(SW_SHOWNOACTIVATE);
+        m_window->UpdateWindow();
+    } else {
+        m_window.reset();
+    }
+    m_cursor = std::make_unique<CWaitCursor>();
 }
 
 WaitIndicator::~WaitIndicator()
 {
-    acutPrintf(_T("\n"));
+    m_cursor.reset();
+    if (m_window) {
+        m_window->DestroyWindow();
+        m_window.reset();
+        return;
+    }
+    if (!AfxGetMainWnd()) acutPrintf(_T("\n"));
 }
 
 void WaitIndicator::entitiesDone(size_t done, size_t total)
@@ -17,10 +44,18 @@ void WaitIndicator::entitiesDone(size_t done, size_t total)
     const int percent = total ? static_cast<int>(done * 100 / total) : 100;
     if (percent == m_lastPercent) return;
     m_lastPercent = percent;
-    acutPrintf(_T("\r%s: Comparing, please wait... %d%%"), m_label.c_str(), percent);
+    if (m_window) {
+        m_window->SetProgress(percent);
+        return;
+    }
+    if (!AfxGetMainWnd()) acutPrintf(_T("\r%s: Comparing, please wait... %d%%"), m_label.c_str(), percent);
 }
 
 void ShowJobMessage(const TCHAR* text)
 {
+    if (AfxGetMainWnd()) {
+        AfxMessageBox(text ? text : _T(""), MB_OK);
+        return;
+    }
     acutPrintf(_T("\n%s\n"), text ? text : _T(""));
 }

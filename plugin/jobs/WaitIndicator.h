@@ -1,10 +1,15 @@
-// What the user sees while a comparison runs: the drawing's label and how far the comparison has
-// come, on one updating line of the command line.
+// What the user sees while a comparison runs: the wait window with the drawing's label and the
+// hourglass where the host has windows, one updating line of the command line where it has none.
 #pragma once
 
 #include "engine/CompareProgress.h"
 
 #include <TextConversion.h>
+
+#include <memory>
+
+class CDlgWait;
+class CWaitCursor;
 
 class WaitIndicator : public CompareProgress {
 public:
@@ -15,7 +20,9 @@ public:
 private:
     TString m_label;
     int m_lastPercent = -1;
+    std::unique_ptr<CDlgWait> m_window;
+    std::unique_ptr<CWaitCursor> m_cursor;
 };
 
-// A message of the job for the user (a message box where the host has windows).
+// A message of the job for the user: a message box with an OK button where the host has windows.
 void ShowJobMessage(const TCHAR* text);

@@ -1,5 +1,6 @@
 #include "results/ResultPalette.h"
 
+#include "results/ResultDock.h"
 #include "settings/SettingsStore.h"
 
 #include <acdocman.h>
@@ -126,7 +127,20 @@ void ShowCompareResult(const TCHAR* oldResultPath, const TCHAR* newResultPath, c
     }
     g_resultFilePath = resultFilePath;
     RowsChanged();
+    ShowResultPalette(true);
+    ArrangeResultWindows(true);
     PrintResult(g_resultFilePath);
+}
+
+void ArrangeResultWindows(bool sideBySide)
+{
+    if (!IsDocumentOpen(g_resultPair.oldDocument) || !IsDocumentOpen(g_resultPair.newDocument)) return;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!g_hooks.arrangeArea || !g_hooks.moveDocumentWindow || !g_hooks.arrangeArea(left, top, right, bottom)) return;
+    WindowRect oldRect{}, newRect{};
+    ArrangedResultRects(left, top, right, bottom, sideBySide, oldRect, newRect);
+    g_hooks.moveDocumentWindow(g_resultPair.oldDocument, oldRect);
+    g_hooks.moveDocumentWindow(g_resultPair.newDocument, newRect);  // the new drawing ends up active
 }
 
 ResultPaletteHooks& PaletteHooks()

@@ -39,6 +39,8 @@ void ExitResult();
 struct WindowRect {
     int left, top, width, height;
 };
+// Tiles the two result drawings' windows over the main frame's area: side by side, or stacked.
+void ArrangeResultWindows(bool sideBySide);
 void ArrangedResultRects(int left, int top, int right, int bottom, bool sideBySide, WindowRect& oldRect,
                          WindowRect& newRect);
 
@@ -49,6 +51,10 @@ struct ResultPaletteHooks {
     void (*showMessage)(const TCHAR* text) = nullptr;
     void (*rowsChanged)() = nullptr;
     void (*closeDocumentWindows)(AcApDocument* document) = nullptr;
+    // The host's windows: (left, top, right, bottom) of the area the two drawings share, and the
+    // move of a document's window there. Without them nothing is arranged.
+    bool (*arrangeArea)(int& left, int& top, int& right, int& bottom) = nullptr;
+    void (*moveDocumentWindow)(AcApDocument* document, const WindowRect& rect) = nullptr;
 };
 ResultPaletteHooks& PaletteHooks();
 

@@ -1,0 +1,115 @@
+#include "DrawingWindows.h"
+
+#include "DisplayListCache.h"
+#include "DrawingView.h"
+
+#include <TextConversion.h>
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVariant>
+
+DrawingWindows::DrawingWindows(QMdiArea* area, DisplayListCache& displayLists, QObject* parent)
+    : QObject(parent), m_area(area), m_displayLists(displayLists)
+{
+    connect(m_area, &QMdiArea::subWindowActivated, this, &DrawingWindows::windowActivated);
+}
+
+QMdiSubWindow* DrawingWindows::windowOf(const AcApDocument* document) const
+{
+    auto found = m_windows.find(document);
+    return found == m_windows.end() ? nullptr : found->second;
+}
+
+DrawingView* DrawingWindows::viewOf(const AcApDocument* document) const
+{
+    QMdiSubWindow* window = windowOf(document);
+    return window ? qobject_cast<DrawingView*>(window->widget()) : nullptr;
+}
+
+AcApDocument* DrawingWindows::documentOf(const QObject* window) const
+{
+    for (const auto& [document, shown] : m_windows) {
+        if (shown == window) return const_cast<AcApDocument*>(document);
+    }
+    return nullptr;
+}
+
+void DrawingWindows::documentOpened(AcApDocument* document)
+{
+    auto* view = new DrawingView(document, m_displayLists);
+    view->setKeyboardTarget(m_keyboardTarget);
+    connect(view, &DrawingView::cursorMoved, this, &DrawingWindows::cursorMoved);
+    connect(view, &DrawingView::pointPicked, this, &DrawingWindows::pointPicked);
+
+    QMdiSubWindow* window = m_area->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QString path = QString::fromStdString(cadtext::ToUtf8(document->fileName()));
+    window->setWindowTitle(QFileInfo(path).fileName());
+    window->setToolTip(path);
+    window->installEventFilter(this);
+    // The window framework finds a document's frame among the area's windows by this.
+    window->setProperty("acApDocument", QVariant::fromValue(reinterpret_cast<quintptr>(document)));
+    m_windows[document] = window;
+    // The manager has made the document current already and activates its window next.
+    const QMdiSubWindow* active = m_area->activeSubWindow();
+    m_activating = true;
+    if (!active || active->isMaximized()) window->showMaximized();
+    else window->show();
+    m_activating = false;
+    // The manager fitted the drawing to a window of a guessed size; now the window has its own.
+    if (view->width() > 0 && view->height() > 0) {
+        acDocManager->zoomExtents(document);
+        document->previousViews().clear();
+    }
+}
+
+void DrawingWindows::documentActivated(AcApDocument* document)
+{
+    QMdiSubWindow* window = windowOf(document);
+    if (!window || m_area->activeSubWindow() == window) return;
+    m_activating = true;
+    m_area->setActiveSubWindow(window);
+    m_activating = false;
+}
+
+void DrawingWindows::documentToBeClosed(AcApDocument* document)
+{
+    QMdiSubWindow* window = windowOf(document);
+    m_displayLists.forget(document);
+    if (!window) return;
+    m_windows.erase(document);
+    if (auto* view = qobject_cast<DrawingView*>(window->widget())) view->detachDocument();
+    window->close();  // deletes itself; when the user closed it, it is closing already
+}
+
+void DrawingWindows::viewChanged(AcApDocument* document)
+{
+    if (DrawingView* view = viewOf(document)) view->update();
+}
+
+void DrawingWindows::redrawNeeded(AcApDocument* document)
+{
+    if (DrawingView* view = viewOf(document)) view->update();
+}
+
+void DrawingWindows::windowActivated(QMdiSubWindow* window)
+{
+    if (m_activating || !window) return;
+    AcApDocument* document = documentOf(window);
+    if (!document) return;
+    if (acDocManager->mdiActiveDocument() != document || acDocManager->curDocument() != document) {
+        acDocManager->activateDocument(document);
+    }
+}
+
+bool DrawingWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    // The user closes a drawing window: the document goes with it.
+    if (event->type() == QEvent::Close) {
+        if (AcApDocument* document = documentOf(watched)) acDocManager->closeDocument(document);
+    }
+    return QObject::eventFilter(watched, event);
+}

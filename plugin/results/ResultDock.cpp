@@ -1,0 +1,188 @@
+#include "results/ResultDock.h"
+
+#include "host/ModuleResourceScope.h"
+#include "host/ModuleStrings.h"
+#include "results/ResultPalette.h"
+
+#include <afxdd_.h>
+#include <afxframe.h>
+
+#include <memory>
+
+namespace {
+
+const CLSID kToolId = {0xCCA1C6DF, 0xA1AF, 0x4BAE, {0x9C, 0x46, 0x96, 0x2F, 0x9B, 0x64, 0x2E, 0xAD}};
+
+enum { IDC_RESULT_LIST = 231, IDC_HORIZONTALLY = 244, IDC_VERTICALLY = 245 };
+
+std::unique_ptr<CDock> g_bar;
+
+CFrameWnd* MainFrame()
+{
+    return dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+}
+
+void RefreshRows()
+{
+    if (g_bar && g_bar->Dialog().GetSafeHwnd()) g_bar->Dialog().ShowRows();
+}
+
+void ShowPaletteMessage(const TCHAR* text)
+{
+    AfxMessageBox(text, MB_OK);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgResult, CDialog)
+    ON_WM_SIZE()
+    ON_BN_CLICKED(IDC_HORIZONTALLY, &CDlgResult::OnHorizontally)
+    ON_BN_CLICKED(IDC_VERTICALLY, &CDlgResult::OnVertically)
+    ON_NOTIFY(NM_CLICK, IDC_RESULT_LIST, &CDlgResult::OnListClick)
+    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDlgResult::OnKeepFocus)
+END_MESSAGE_MAP()
+
+CDlgResult::CDlgResult() : CDialog(IDD_DLGRESULT) {}
+
+void CDlgResult::DoDataExchange(CDataExchange* exchange)
+{
+    CDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, IDCANCEL, m_exit);
+    DDX_Control(exchange, IDC_VERTICALLY, m_vertically);
+    DDX_Control(exchange, IDC_HORIZONTALLY, m_horizontally);
+    DDX_Control(exchange, IDC_RESULT_LIST, m_list);
+}
+
+BOOL CDlgResult::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_list.InsertColumn(0, _T("Handle"), LVCFMT_LEFT, 50);
+    m_list.InsertColumn(1, _T("Type"), LVCFMT_LEFT, 60);
+    m_list.InsertColumn(2, _T("Status"), LVCFMT_LEFT, 80);
+    ShowRows();
+    return TRUE;
+}
+
+void CDlgResult::ShowRows()
+{
+    m_list.DeleteAllItems();
+    const std::vector<ResultRow>& rows = CurrentResultRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int item = m_list.InsertItem(static_cast<int>(i), rows[i].handle.c_str());
+        m_list.SetItemText(item, 1, rows[i].typeName.c_str());
+        m_list.SetItemText(item, 2, rows[i].status.c_str());
+    }
+}
+
+void CDlgResult::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (!m_list.GetSafeHwnd()) return;
+    m_list.MoveWindow(4, 4, cx - 8, cy - 32);
+    m_horizontally.MoveWindow(4, cy - 24, 60, 20);
+    m_vertically.MoveWindow(68, cy - 24, 60, 20);
+    m_exit.MoveWindow(cx - 64, cy - 24, 60, 20);
+    for (CWnd* control : {static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_horizontally),
+                          static_cast<CWnd*>(&m_vertically), static_cast<CWnd*>(&m_exit)}) {
+        control->Invalidate(TRUE);
+    }
+}
+
+void CDlgResult::OnHorizontally()
+{
+    ArrangeResultWindows(false);
+}
+
+void CDlgResult::OnVertically()
+{
+    ArrangeResultWindows(true);
+}
+
+void CDlgResult::OnListClick(NMHDR*, LRESULT* result)
+{
+    std::vector<int> selected;
+    for (int item = m_list.GetNextItem(-1, LVNI_SELECTED); item >= 0; item = m_list.GetNextItem(item, LVNI_SELECTED)) {
+        selected.push_back(item);
+    }
+    ZoomToResultRows(selected);
+    if (result) *result = 0;
+}
+
+LRESULT CDlgResult::OnKeepFocus(WPARAM, LPARAM)
+{
+    return 1;  // the host leaves the keyboard focus in the palette
+}
+
+void CDlgResult::OnCancel()
+{
+    // Exit: the dialog is not ended; it waits in the hidden bar for the next result.
+    ExitResult();
+    ShowResultPalette(false);
+}
+
+BEGIN_MESSAGE_MAP(CDock, CAcUiDockControlBar)
+END_MESSAGE_MAP()
+
+void CDock::SizeChanged(CRect* rect, BOOL floating, int flags)
+{
+    CAcUiDockControlBar::SizeChanged(rect, floating, flags);
+    if (!m_dialog.GetSafeHwnd()) {
+        ModuleResourceScope resources;
+        if (!m_dialog.Create(IDD_DLGRESULT, this)) return;
+        m_dialog.ShowWindow(SW_SHOW);
+    }
+    CRect used;
+    GetUsedRect(used);
+    if (!floating) used.top += 4;
+    m_dialog.MoveWindow(&used, TRUE);
+}
+
+bool CDock::OnClosing()
+{
+    // The bar's own close button does what Exit does.
+    m_dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    return CAcUiDockControlBar::OnClosing();
+}
+
+void SetUpResultPalette()
+{
+    CFrameWnd* frame = MainFrame();
+    if (!frame || g_bar) return;
+    g_bar = std::make_unique<CDock>();
+    const TString caption = ModuleString(IDS_PALETTE_CAPTION);
+    if (!g_bar->Create(AfxRegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW)), caption.c_str(),
+                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 150, 100), frame, 0)) {
+        g_bar.reset();
+        return;
+    }
+    g_bar->SetToolID(&kToolId);
+    g_bar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    g_bar->RestoreControlBar(AFX_IDW_DOCKBAR_RIGHT, nullptr);
+    frame->ShowControlBar(g_bar.get(), FALSE, FALSE);
+    frame->RecalcLayout();
+    PaletteHooks().showMessage = &ShowPaletteMessage;
+    PaletteHooks().rowsChanged = &RefreshRows;
+}
+
+void DestroyResultPalette()
+{
+    if (!g_bar) return;
+    PaletteHooks().showMessage = nullptr;
+    PaletteHooks().rowsChanged = nullptr;
+    g_bar->DestroyWindow();
+    g_bar.reset();
+}
+
+void ShowResultPalette(bool show)
+{
+    CFrameWnd* frame = MainFrame();
+    if (!g_bar || !frame) return;
+    if (show) RefreshRows();
+    frame->ShowControlBar(g_bar.get(), show ? TRUE : FALSE, FALSE);
+    frame->RecalcLayout();
+}
+
+CDock* ResultPaletteBar()
+{
+    return g_bar.get();
+}
