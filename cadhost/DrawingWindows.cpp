@@ -113,3 +113,40 @@ bool DrawingWindows::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+bool DrawingWindows::documentWindowArea(int& left, int& top, int& right, int& bottom)
+{
+    // The area a maximised window fills is the one the two tiled windows share; the others are
+    // cascaded first, as the host's own tiling starts.
+    QMdiSubWindow* active = m_area->activeSubWindow();
+    if (!active) return false;
+    active->showMaximized();
+    const QRect area = m_area->viewport()->rect();
+    m_area->cascadeSubWindows();
+    left = area.left();
+    top = area.top();
+    right = area.left() + area.width();
+    bottom = area.top() + area.height();
+    return true;
+}
+
+void DrawingWindows::moveDocumentWindow(AcApDocument* document, int left, int top, int width, int height)
+{
+    QMdiSubWindow* window = windowOf(document);
+    if (!window) return;
+    window->showNormal();
+    window->setGeometry(left, top, width, height);
+    m_area->setActiveSubWindow(window);
+}
+
+void DrawingWindows::closeDocumentWindows(AcApDocument* document)
+{
+    // As the window's close box does: the document goes with its window.
+    if (QMdiSubWindow* window = windowOf(document)) window->close();
+    else acDocManager->closeDocument(document);
+}
+
+void DrawingWindows::maximizeActiveWindow()
+{
+    if (QMdiSubWindow* active = m_area->activeSubWindow()) active->showMaximized();
+}

@@ -30,6 +30,10 @@ public:
     void documentToBeClosed(AcApDocument* document) override;
     void viewChanged(AcApDocument* document) override;
     void redrawNeeded(AcApDocument* document) override;
+    bool documentWindowArea(int& left, int& top, int& right, int& bottom) override;
+    void moveDocumentWindow(AcApDocument* document, int left, int top, int width, int height) override;
+    void closeDocumentWindows(AcApDocument* document) override;
+    void maximizeActiveWindow() override;
 
 signals:
     void cursorMoved(QPointF world);

@@ -8,6 +8,7 @@
 #include "HostMenus.h"
 
 #include <acadauto.h>
+#include <afxframe.h>
 #include <acdocman.h>
 #include <hostapp.h>
 
@@ -42,6 +43,9 @@ HostWindow::~HostWindow()
     acDocManager->setHost(nullptr);
     RemoveHostCommands();
     arx::SetMainWindow(nullptr);
+    // The framework's object lets go of the window; Qt deletes the window itself.
+    AfxSetMainWnd(nullptr);
+    if (m_frame) m_frame->Detach();
 }
 
 void HostWindow::createDrawingArea()
@@ -141,6 +145,8 @@ void HostWindow::attachToPlatform()
     acDocManager->setHost(m_windows);
     RegisterHostCommands(m_processor.get());
     arx::SetMainWindow(this);
+    m_frame = std::make_unique<CFrameWnd>();
+    if (m_frame->AttachMainWindow(this)) AfxSetMainWnd(m_frame.get());
 }
 
 void HostWindow::updateMenus()

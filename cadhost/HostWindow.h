@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CFrameWnd;
 class CommandLineWidget;
 class CommandProcessor;
 class DrawingWindows;
@@ -63,6 +64,8 @@ private:
     QAction* m_cascadeAction = nullptr;
     DisplayListCache m_displayLists;
     std::unique_ptr<CommandProcessor> m_processor;
+    // The window framework's face of this window: applications' docking bars dock into it.
+    std::unique_ptr<CFrameWnd> m_frame;
     QStringList m_queued;
     bool m_closing = false;
 };

@@ -117,7 +117,6 @@ void CDlgResult::OnCancel()
 {
     // Exit: the dialog is not ended; it waits in the hidden bar for the next result.
     ExitResult();
-    ShowResultPalette(false);
 }
 
 BEGIN_MESSAGE_MAP(CDock, CAcUiDockControlBar)

@@ -135,12 +135,21 @@ void ShowCompareResult(const TCHAR* oldResultPath, const TCHAR* newResultPath, c
 void ArrangeResultWindows(bool sideBySide)
 {
     if (!IsDocumentOpen(g_resultPair.oldDocument) || !IsDocumentOpen(g_resultPair.newDocument)) return;
+    AcApDocumentHost* host = acDocManager->host();
     int left = 0, top = 0, right = 0, bottom = 0;
-    if (!g_hooks.arrangeArea || !g_hooks.moveDocumentWindow || !g_hooks.arrangeArea(left, top, right, bottom)) return;
+    if (!host || !host->documentWindowArea(left, top, right, bottom)) return;
     WindowRect oldRect{}, newRect{};
     ArrangedResultRects(left, top, right, bottom, sideBySide, oldRect, newRect);
-    g_hooks.moveDocumentWindow(g_resultPair.oldDocument, oldRect);
-    g_hooks.moveDocumentWindow(g_resultPair.newDocument, newRect);  // the new drawing ends up active
+    host->moveDocumentWindow(g_resultPair.oldDocument, oldRect.left, oldRect.top, oldRect.width, oldRect.height);
+    // The new drawing's window ends up active.
+    host->moveDocumentWindow(g_resultPair.newDocument, newRect.left, newRect.top, newRect.width, newRect.height);
+}
+
+void CloseDocumentWindows(AcApDocument* document)
+{
+    if (!document) return;
+    if (AcApDocumentHost* host = acDocManager->host()) host->closeDocumentWindows(document);
+    else acDocManager->closeDocument(document);
 }
 
 ResultPaletteHooks& PaletteHooks()
@@ -230,10 +239,11 @@ void ExitResult()
     for (AcApDocument** document : {&g_resultPair.oldDocument, &g_resultPair.newDocument}) {
         if (!IsDocumentOpen(*document)) continue;
         acdbSetDbmod((*document)->database(), 0);
-        if (g_hooks.closeDocumentWindows) g_hooks.closeDocumentWindows(*document);
-        else acDocManager->closeDocument(*document);
+        CloseDocumentWindows(*document);
         *document = nullptr;
     }
+    if (AcApDocumentHost* host = acDocManager->host()) host->maximizeActiveWindow();
+    ShowResultPalette(false);
     if (ReadSettingInt(SETTING_AUTODELETE, kDefaultAutoDelete) != 0 && !g_resultFilePath.empty()) {
         PendingDeleteQueue().push_back(g_resultFilePath.substr(0, g_resultFilePath.find_last_of(PATH_SEPARATOR) + 1));
     }

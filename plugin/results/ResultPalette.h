@@ -39,22 +39,20 @@ void ExitResult();
 struct WindowRect {
     int left, top, width, height;
 };
+// Closes a document's windows as the user would, so that the host closes the drawing (without a
+// question, once its modified flag is clear).
+void CloseDocumentWindows(AcApDocument* document);
+
 // Tiles the two result drawings' windows over the main frame's area: side by side, or stacked.
 void ArrangeResultWindows(bool sideBySide);
 void ArrangedResultRects(int left, int top, int right, int bottom, bool sideBySide, WindowRect& oldRect,
                          WindowRect& newRect);
 
-// The GUI palette registers what the logic needs of it: the message box, the list's refresh and
-// the closing of a document's windows. Without them (console) messages print, and documents close
-// through the document manager.
+// The palette's window registers what the logic needs of it: the message box and the list's
+// refresh. Without them (the console host) messages print on the command line.
 struct ResultPaletteHooks {
     void (*showMessage)(const TCHAR* text) = nullptr;
     void (*rowsChanged)() = nullptr;
-    void (*closeDocumentWindows)(AcApDocument* document) = nullptr;
-    // The host's windows: (left, top, right, bottom) of the area the two drawings share, and the
-    // move of a document's window there. Without them nothing is arranged.
-    bool (*arrangeArea)(int& left, int& top, int& right, int& bottom) = nullptr;
-    void (*moveDocumentWindow)(AcApDocument* document, const WindowRect& rect) = nullptr;
 };
 ResultPaletteHooks& PaletteHooks();
 

@@ -23,6 +23,11 @@ bool AcApDocument::unlock()
     return true;
 }
 
+void AcApDocumentHost::closeDocumentWindows(AcApDocument* document)
+{
+    acDocManager->closeDocument(document);
+}
+
 AcApDocManager* acDocManagerPtr()
 {
     static AcApDocManager manager;

@@ -24,6 +24,9 @@ public:
     // A top-level main window; WS_VISIBLE shows it.
     BOOL Create(LPCTSTR className, LPCTSTR title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = CRect(0, 0, 800, 600),
                 CWnd* parent = nullptr, LPCTSTR menuName = nullptr, DWORD exStyle = 0, void* context = nullptr);
+    // Binds the object to a main window the host application made itself (a QMainWindow), so that
+    // docking bars can live in it. Qt keeps owning the window.
+    BOOL AttachMainWindow(void* qMainWindow);
     void EnableDocking(DWORD dockStyle);
     // Docks the bar at the edge a dock bar id names (0: the first edge the bar allows).
     void DockControlBar(CControlBar* bar, UINT dockBarId = 0, LPCRECT rect = nullptr);

@@ -71,6 +71,16 @@ BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT
     return TRUE;
 }
 
+BOOL CFrameWnd::AttachMainWindow(void* qMainWindow)
+{
+    auto* window = static_cast<QMainWindow*>(qMainWindow);
+    if (m_hWnd || !window) return FALSE;
+    // The host keeps handling the window's own events (closing it above all): only its handle is
+    // made known, for the bars that dock into it.
+    cadmfc::WindowRegistry::Instance().Add(WindowKind::Frame, window, window, this, nullptr);
+    return TRUE;
+}
+
 void CFrameWnd::EnableDocking(DWORD)
 {
     // A Qt main window docks at every edge already; each bar says where it may go.
