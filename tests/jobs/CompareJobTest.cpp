@@ -171,6 +171,18 @@ TEST_F(CompareJob, UnreadableDrawingsPrintTheOpenFailureAndWriteNothing)
     EXPECT_EQ(acDocManager->documentCount(), 0);
 }
 
+TEST_F(CompareJob, AResultFolderThatCannotBeMadeShowsTheSaveFailure)
+{
+    // The base folder names a file: no result folder can be made in it, so nothing can be saved.
+    WriteBytes(dir.File("not-a-folder"), "x");
+    UseResultFolder(dir.File("not-a-folder"));
+    const std::string plan = Samples() + "plan-rev1.dxf";
+    EXPECT_FALSE(RunCompareJob(T(plan).c_str(), T(plan).c_str(), true));
+    EXPECT_NE(commandLine.printed.find("Save result file failed."), std::string::npos) << commandLine.printed;
+    EXPECT_EQ(acDocManager->documentCount(), 0) << "nothing is shown";
+    EXPECT_EQ(ReadBytes(dir.File("not-a-folder")), "x");
+}
+
 TEST_F(CompareJob, PromptsEndTheCommandOnEscOrOnANameThatDoesNotExist)
 {
     const std::string plan = Samples() + "plan-rev1.dxf";
