@@ -29,6 +29,20 @@ enum VariantType : uint16_t { VT_EMPTY = 0, VT_I4 = 3, VT_BSTR = 8, VT_DISPATCH 
 
 class IDispatch;
 
+// Dispatch identifiers of the menu members, as the host's object model publishes them.
+namespace AcadDispatch {
+constexpr DISPID kApplicationMenuGroups = 28;   // application.MenuGroups, property
+constexpr DISPID kApplicationMenuBar = 29;      // application.MenuBar, property
+constexpr DISPID kCount = 0x60020002;           // Count of menu groups, pop-up menu, menu bar
+constexpr DISPID kItem = 0;                     // Item of a collection, by index or name
+constexpr DISPID kMenuGroupMenus = 0x60020005;  // menu group.Menus, property
+constexpr DISPID kPopupMenusAdd = 0x60020005;   // pop-up menus.Add(name)
+constexpr DISPID kAddMenuItem = 0x6002000A;     // pop-up menu.AddMenuItem(index, label, macro)
+constexpr DISPID kAddSeparator = 0x6002000C;    // pop-up menu.AddSeparator(index)
+constexpr DISPID kOnMenuBar = 0x60020009;       // pop-up menu.OnMenuBar, property
+constexpr DISPID kInsertInMenuBar = 0x6002000D; // pop-up menu.InsertInMenuBar(index)
+}  // namespace AcadDispatch
+
 // A dispatch argument or result. Holds its text and its object itself: no manual freeing.
 struct VARIANT {
     VariantType vt = VT_EMPTY;

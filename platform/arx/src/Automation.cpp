@@ -6,16 +6,7 @@
 
 namespace {
 
-constexpr DISPID kApplicationMenuGroups = 28;
-constexpr DISPID kApplicationMenuBar = 29;
-constexpr DISPID kCount = 0x60020002;
-constexpr DISPID kItem = 0;
-constexpr DISPID kMenuGroupMenus = 0x60020005;
-constexpr DISPID kPopupMenusAdd = 0x60020005;
-constexpr DISPID kAddMenuItem = 0x6002000A;
-constexpr DISPID kAddSeparator = 0x6002000C;
-constexpr DISPID kOnMenuBar = 0x60020009;
-constexpr DISPID kInsertInMenuBar = 0x6002000D;
+using namespace AcadDispatch;
 
 VARIANT Object(std::shared_ptr<IDispatch> object)
 {

@@ -22,6 +22,40 @@ std::string EntryName(const DatabaseImpl& db, uint32_t record)
     return {};
 }
 
+// Opens the record a table's entry of that name is, as the caller's record class.
+template <class Record>
+Acad::ErrorStatus OpenEntry(const AcDbSymbolTable& table, const ACHAR* name, Record*& record, AcDb::OpenMode mode,
+                            bool openErased)
+{
+    record = nullptr;
+    AcDbObjectId id;
+    if (Acad::ErrorStatus es = table.getAt(name, id, openErased); es != Acad::eOk) return es;
+    return acdbOpenObject(record, id, mode, openErased);
+}
+
+// An iterator of the table's own kind over its entries in file order.
+template <class Iterator>
+Acad::ErrorStatus MakeIterator(arx::DatabaseImpl* database, uint32_t table, Iterator*& iterator, bool atBeginning,
+                               bool skipDeleted)
+{
+    iterator = nullptr;
+    if (!database || table == kNone) return Acad::eInvalidInput;
+    iterator = new Iterator(database, table, skipDeleted);
+    iterator->start(atBeginning, skipDeleted);
+    return Acad::eOk;
+}
+
+// The record under an iterator, as the caller's record class.
+template <class Record>
+Acad::ErrorStatus OpenCurrent(const AcDbSymbolTableIterator& iterator, Record*& record, AcDb::OpenMode mode,
+                              bool openErased)
+{
+    record = nullptr;
+    AcDbObjectId id;
+    if (Acad::ErrorStatus es = iterator.getRecordId(id); es != Acad::eOk) return es;
+    return acdbOpenObject(record, id, mode, openErased);
+}
+
 }  // namespace
 
 // ---- Iterators ----------------------------------------------------------------------------------------
@@ -69,28 +103,19 @@ Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const
 Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
                                                      bool openErased) const
 {
-    record = nullptr;
-    AcDbObjectId id;
-    if (Acad::ErrorStatus es = getRecordId(id); es != Acad::eOk) return es;
-    return acdbOpenObject(record, id, mode, openErased);
+    return OpenCurrent(*this, record, mode, openErased);
 }
 
 Acad::ErrorStatus AcDbBlockTableIterator::getRecord(AcDbBlockTableRecord*& record, AcDb::OpenMode mode,
                                                     bool openErased) const
 {
-    record = nullptr;
-    AcDbObjectId id;
-    if (Acad::ErrorStatus es = getRecordId(id); es != Acad::eOk) return es;
-    return acdbOpenObject(record, id, mode, openErased);
+    return OpenCurrent(*this, record, mode, openErased);
 }
 
 Acad::ErrorStatus AcDbLayerTableIterator::getRecord(AcDbLayerTableRecord*& record, AcDb::OpenMode mode,
                                                     bool openErased) const
 {
-    record = nullptr;
-    AcDbObjectId id;
-    if (Acad::ErrorStatus es = getRecordId(id); es != Acad::eOk) return es;
-    return acdbOpenObject(record, id, mode, openErased);
+    return OpenCurrent(*this, record, mode, openErased);
 }
 
 // ---- Tables ----------------------------------------------------------------------------------------------
@@ -124,49 +149,31 @@ bool AcDbSymbolTable::has(const ACHAR* name) const
 Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning,
                                                bool skipDeleted) const
 {
-    iterator = nullptr;
-    if (!impl() || tableIndex() == kNone) return Acad::eInvalidInput;
-    iterator = new AcDbSymbolTableIterator(impl(), tableIndex(), skipDeleted);
-    iterator->start(atBeginning, skipDeleted);
-    return Acad::eOk;
+    return MakeIterator(impl(), tableIndex(), iterator, atBeginning, skipDeleted);
 }
 
 Acad::ErrorStatus AcDbBlockTable::getAt(const ACHAR* name, AcDbBlockTableRecord*& record, AcDb::OpenMode mode,
                                         bool openErased) const
 {
-    record = nullptr;
-    AcDbObjectId id;
-    if (Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, id, openErased); es != Acad::eOk) return es;
-    return acdbOpenObject(record, id, mode, openErased);
+    return OpenEntry(*this, name, record, mode, openErased);
 }
 
 Acad::ErrorStatus AcDbBlockTable::newIterator(AcDbBlockTableIterator*& iterator, bool atBeginning,
                                               bool skipDeleted) const
 {
-    iterator = nullptr;
-    if (!impl() || tableIndex() == kNone) return Acad::eInvalidInput;
-    iterator = new AcDbBlockTableIterator(impl(), tableIndex(), skipDeleted);
-    iterator->start(atBeginning, skipDeleted);
-    return Acad::eOk;
+    return MakeIterator(impl(), tableIndex(), iterator, atBeginning, skipDeleted);
 }
 
 Acad::ErrorStatus AcDbLayerTable::getAt(const ACHAR* name, AcDbLayerTableRecord*& record, AcDb::OpenMode mode,
                                         bool openErased) const
 {
-    record = nullptr;
-    AcDbObjectId id;
-    if (Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, id, openErased); es != Acad::eOk) return es;
-    return acdbOpenObject(record, id, mode, openErased);
+    return OpenEntry(*this, name, record, mode, openErased);
 }
 
 Acad::ErrorStatus AcDbLayerTable::newIterator(AcDbLayerTableIterator*& iterator, bool atBeginning,
                                               bool skipDeleted) const
 {
-    iterator = nullptr;
-    if (!impl() || tableIndex() == kNone) return Acad::eInvalidInput;
-    iterator = new AcDbLayerTableIterator(impl(), tableIndex(), skipDeleted);
-    iterator->start(atBeginning, skipDeleted);
-    return Acad::eOk;
+    return MakeIterator(impl(), tableIndex(), iterator, atBeginning, skipDeleted);
 }
 
 // ---- Records ---------------------------------------------------------------------------------------------
