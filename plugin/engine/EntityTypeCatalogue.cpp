@@ -3,6 +3,8 @@
 #include <dbdim.h>
 #include <dbents.h>
 
+#include <unordered_map>
+
 namespace {
 
 // "UNKOWN" is spelled as the result files and dialogs have always spelled it.
@@ -113,8 +115,19 @@ void ResetEntityTypeTable()
 int32_t ClassifyEntity(const AcDbEntity* entity)
 {
     if (!entity) return kTypeUnknown;
+    // The answer depends on the run-time class alone: each class is tested once, in the table's
+    // order, and its code kept for the next entity of that class.
+    static std::unordered_map<const AcRxClass*, int32_t> codeOfClass;
+    const AcRxClass* own = entity->isA();
+    auto known = codeOfClass.find(own);
+    if (known != codeOfClass.end()) return known->second;
+    int32_t code = kTypeUnknown;
     for (const ClassTest& test : kClassTests) {
-        if (entity->isKindOf(test.desc())) return test.typeCode;
+        if (entity->isKindOf(test.desc())) {
+            code = test.typeCode;
+            break;
+        }
     }
-    return kTypeUnknown;
+    codeOfClass.emplace(own, code);
+    return code;
 }

@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+// The platform library is linked by the host, not loaded later, so its thread-local values can
+// live in the fast model.
+#define CAD_FAST_TLS __attribute__((tls_model("initial-exec")))
+
 namespace {
 
 using cadwin::ProfilePurpose;
@@ -216,8 +220,8 @@ std::optional<std::string> Narrow(const wchar_t* text)
 const char* NarrowFileName(const wchar_t* fileName)
 {
     if (!fileName) return nullptr;
-    thread_local std::wstring lastWide;
-    thread_local std::string lastNarrow;
+    static thread_local CAD_FAST_TLS std::wstring lastWide;
+    static thread_local CAD_FAST_TLS std::string lastNarrow;
     if (lastWide != fileName) {
         lastWide = fileName;
         lastNarrow = cadtext::Utf8FromWide(fileName);
@@ -259,8 +263,19 @@ UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int d
                            const wchar_t* fileName)
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
-        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName);
-        return GetPrivateProfileIntA(Pointer(narrowSection), Pointer(narrowKey), defaultValue, NarrowFileName(fileName));
+        if (!section || !keyName) return static_cast<UINT>(defaultValue);
+        // Readers ask for a handful of keys of one section over and over: keep the last conversions.
+        static thread_local CAD_FAST_TLS std::wstring lastSection, lastKey;
+        static thread_local CAD_FAST_TLS std::string narrowSection, narrowKey;
+        if (lastSection != section) {
+            lastSection = section;
+            narrowSection = cadtext::Utf8FromWide(section);
+        }
+        if (lastKey != keyName) {
+            lastKey = keyName;
+            narrowKey = cadtext::Utf8FromWide(keyName);
+        }
+        return GetPrivateProfileIntA(narrowSection.c_str(), narrowKey.c_str(), defaultValue, NarrowFileName(fileName));
     });
 }
 
