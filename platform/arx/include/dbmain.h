@@ -35,6 +35,9 @@ class AcDbEntity;
 namespace arx {
 class PendingObject;
 }
+namespace dxf {
+struct Tag;
+}
 
 // An entity's or a layer's colour: by layer, by block, an index of the 255-colour palette, or a
 // true colour.
@@ -134,6 +137,8 @@ protected:
     Acad::ErrorStatus setText(int code, const std::string& utf8, const char* after = nullptr);
     Acad::ErrorStatus removeGroup(int code, const char* after = nullptr);
     Acad::ErrorStatus assertWriteEnabled() const;
+    // The object's first group of the code in the part (see getReal), or null.
+    const dxf::Tag* ownTag(int code, const char* after) const;
     Acad::ErrorStatus assertReadEnabled() const;
 
     friend class arx::PendingObject;

@@ -75,6 +75,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 }
 
 const char* const kModelSpaceName = "*Model_Space";
+
+// Where an entity of the entity section goes while the spaces are not known yet: by its
+// paper-space flag, resolved once the block table is complete.
+constexpr uint32_t kToPaperSpace = kNone - 1;
+constexpr uint32_t kToModelSpace = kNone - 2;
 const char* const kPaperSpaceName = "*Paper_Space";
 
 }  // namespace
@@ -128,6 +133,14 @@ uint32_t DatabaseImpl::FindHandle(uint64_t handle) const
     if (found != handleIndex.end() && found->first == handle) return found->second;
     auto added = addedHandles.find(handle);
     return added == addedHandles.end() ? kNone : added->second;
+}
+
+AcDbObjectId DatabaseImpl::BlockRecordNamed(const std::string& utf8Name)
+{
+    for (const BlockInfo& block : blocks) {
+        if (EqualsNoCase(block.name, utf8Name) && block.record != kNone) return IdOf(block.record);
+    }
+    return AcDbObjectId::kNull;
 }
 
 uint64_t DatabaseImpl::TakeHandle()
@@ -298,7 +311,7 @@ void DatabaseImpl::Index()
                     // R12 and owner-less entities: the paper-space flag decides.
                     int64_t paperSpace = 0;
                     FirstIntOf(drawing, tags, 67, paperSpace);
-                    block = paperSpace ? kNone - 1 : kNone - 2;  // resolved once spaces are known
+                    block = paperSpace ? kToPaperSpace : kToModelSpace;
                 }
             }
             record.aux = block;  // temporary: the block this top-level entity belongs to
@@ -416,8 +429,8 @@ void DatabaseImpl::Index()
         if (type == "BLOCK" || type == "ENDBLK") continue;
         uint32_t block = r.aux;
         r.aux = kNone;
-        if (block == kNone - 1) block = paperSpace;
-        else if (block == kNone - 2 || block == kNone) block = modelSpace;
+        if (block == kToPaperSpace) block = paperSpace;
+        else if (block == kToModelSpace || block == kNone) block = modelSpace;
         if (block >= blocks.size()) block = modelSpace;
         r.owner = blocks[block].record;
         blocks[block].entities.push_back(i);

@@ -86,6 +86,8 @@ struct DatabaseImpl {
     void BuildEmpty();
     void Index();  // records, blocks, tables and handles of the drawing just read
     uint32_t FindHandle(uint64_t handle) const;  // record index, or kNone
+    // The block table record of the block of that name (case-blind), or null.
+    AcDbObjectId BlockRecordNamed(const std::string& utf8Name);
 
     AcDbObjectId IdOf(uint32_t record) { return AcDbObjectId(this, record); }
     std::span<const dxf::Tag> TagsOf(uint32_t record) const;

@@ -465,11 +465,7 @@ AcDbObjectId AcDbBlockReference::blockTableRecord() const
 {
     std::string name;
     if (!impl() || !getText(2, name, "AcDbBlockReference")) return AcDbObjectId::kNull;
-    DatabaseImpl* db = impl();
-    for (const arx::BlockInfo& block : db->blocks) {
-        if (arx::EqualsNoCase(block.name, name) && block.record != kNone) return AcDbObjectId(db, block.record);
-    }
-    return AcDbObjectId::kNull;
+    return impl()->BlockRecordNamed(name);
 }
 
 AcGePoint3d AcDbBlockReference::position() const
@@ -640,8 +636,5 @@ AcDbObjectId AcDbDimension::dimBlockId() const
 {
     std::string name;
     if (!impl() || !getText(2, name, "AcDbDimension")) return AcDbObjectId::kNull;
-    for (const arx::BlockInfo& block : impl()->blocks) {
-        if (arx::EqualsNoCase(block.name, name) && block.record != kNone) return AcDbObjectId(impl(), block.record);
-    }
-    return AcDbObjectId::kNull;
+    return impl()->BlockRecordNamed(name);
 }

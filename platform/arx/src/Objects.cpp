@@ -304,46 +304,43 @@ void SetPendingValue(arx::PendingObject& pending, int code, std::string value)
 
 }  // namespace
 
+const dxf::Tag* AcDbObject::ownTag(int code, const char* after) const
+{
+    if (!m_database) return nullptr;
+    auto tags = m_database->TagsOf(m_record);
+    size_t at = FindInPart(tags, PartRange(m_database->drawing, tags, after), code);
+    return at == static_cast<size_t>(-1) ? nullptr : &tags[at];
+}
+
 bool AcDbObject::getReal(int code, double& value, const char* after) const
 {
     if (m_pending) {
         const std::string* text = PendingValue(*m_pending, code);
-        if (!text) return false;
-        value = std::strtod(text->c_str(), nullptr);
-        return true;
+        if (text) value = std::strtod(text->c_str(), nullptr);
+        return text != nullptr;
     }
-    if (!m_database) return false;
-    auto tags = m_database->TagsOf(m_record);
-    size_t at = FindInPart(tags, PartRange(m_database->drawing, tags, after), code);
-    if (at == static_cast<size_t>(-1)) return false;
-    value = dxf::RealValue(m_database->drawing, tags[at]);
-    return true;
+    const dxf::Tag* tag = ownTag(code, after);
+    if (tag) value = dxf::RealValue(m_database->drawing, *tag);
+    return tag != nullptr;
 }
 
 bool AcDbObject::getInt(int code, int64_t& value, const char* after) const
 {
     if (m_pending) {
         const std::string* text = PendingValue(*m_pending, code);
-        if (!text) return false;
-        value = std::strtoll(text->c_str(), nullptr, 10);
-        return true;
+        if (text) value = std::strtoll(text->c_str(), nullptr, 10);
+        return text != nullptr;
     }
-    if (!m_database) return false;
-    auto tags = m_database->TagsOf(m_record);
-    size_t at = FindInPart(tags, PartRange(m_database->drawing, tags, after), code);
-    if (at == static_cast<size_t>(-1)) return false;
-    value = dxf::IntValue(m_database->drawing, tags[at]);
-    return true;
+    const dxf::Tag* tag = ownTag(code, after);
+    if (tag) value = dxf::IntValue(m_database->drawing, *tag);
+    return tag != nullptr;
 }
 
 bool AcDbObject::getHandle(int code, uint64_t& value, const char* after) const
 {
-    if (m_pending || !m_database) return false;
-    auto tags = m_database->TagsOf(m_record);
-    size_t at = FindInPart(tags, PartRange(m_database->drawing, tags, after), code);
-    if (at == static_cast<size_t>(-1)) return false;
-    value = dxf::HandleValue(m_database->drawing, tags[at]);
-    return true;
+    const dxf::Tag* tag = m_pending ? nullptr : ownTag(code, after);
+    if (tag) value = dxf::HandleValue(m_database->drawing, *tag);
+    return tag != nullptr;
 }
 
 bool AcDbObject::getPoint(int code, AcGePoint3d& value, const char* after) const
@@ -371,16 +368,12 @@ bool AcDbObject::getText(int code, std::string& utf8, const char* after) const
 {
     if (m_pending) {
         const std::string* text = PendingValue(*m_pending, code);
-        if (!text) return false;
-        utf8 = *text;
-        return true;
+        if (text) utf8 = *text;
+        return text != nullptr;
     }
-    if (!m_database) return false;
-    auto tags = m_database->TagsOf(m_record);
-    size_t at = FindInPart(tags, PartRange(m_database->drawing, tags, after), code);
-    if (at == static_cast<size_t>(-1)) return false;
-    utf8 = dxf::TextValue(m_database->drawing, tags[at]);
-    return true;
+    const dxf::Tag* tag = ownTag(code, after);
+    if (tag) utf8 = dxf::TextValue(m_database->drawing, *tag);
+    return tag != nullptr;
 }
 
 namespace {
