@@ -6,7 +6,7 @@
 #include "engine/DrawingComparison.h"
 #include "settings/SettingsStore.h"
 
-#include <TextConversion.h>
+#include <standin_os.h>
 #include <dbents.h>
 #include <dbsymtb.h>
 

@@ -4,7 +4,7 @@
 
 #include <hostapp.h>
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <functional>
 #include <vector>

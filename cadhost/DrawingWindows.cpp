@@ -3,7 +3,7 @@
 #include "DisplayListCache.h"
 #include "DrawingView.h"
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <QEvent>
 #include <QFileInfo>

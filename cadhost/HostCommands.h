@@ -8,7 +8,7 @@ class CommandProcessor;
 void RegisterHostCommands(CommandProcessor* processor);
 void RemoveHostCommands();
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 // Loads a module as APPLOAD does, with the same messages (the --load option).
 void HostLoadApplication(const TString& path);

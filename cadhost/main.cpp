@@ -9,7 +9,7 @@
 #include <acdocman.h>
 #include <rxregsvc.h>
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <QApplication>
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <acdocman.h>
+#include <standin_os.h>
 #include <windows.h>
 
 class ModuleResourceScope {

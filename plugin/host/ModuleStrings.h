@@ -3,7 +3,7 @@
 
 #include "resources/resource.h"
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 // The entry's text, at most 1023 characters; empty for an entry the table does not hold.
 TString ModuleString(int id);

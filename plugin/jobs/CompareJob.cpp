@@ -11,6 +11,7 @@
 
 #include <aced.h>
 #include <dbmain.h>
+#include <standin_os.h>
 #include <windows.h>
 
 #include <memory>

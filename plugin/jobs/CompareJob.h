@@ -2,7 +2,7 @@
 // the result file), shown to the user when asked.
 #pragma once
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 // True when both result drawings were saved.
 bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool showResult);

@@ -4,7 +4,7 @@
 
 #include "engine/CompareProgress.h"
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "results/ResultFile.h"
 
+#include <standin_os.h>
 #include <windows.h>
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // profile functions, so the file is written while the comparison runs and read back when shown.
 #pragma once
 
-#include <TextConversion.h>
+#include <standin_os.h>
 #include <tchar.h>
 
 #include <vector>

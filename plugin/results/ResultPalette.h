@@ -3,7 +3,7 @@
 
 #include "results/ResultFile.h"
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <vector>
 

@@ -44,8 +44,8 @@ TEST(ConsoleHost, BadModulesAndBadLinesGiveAClearLineAndTheHostGoesOn)
     } cases[] = {
         {dir.File("missing.arx"), "Unable to load"},
         {dir.File("notes.arx"), "Unable to load"},
-        // A shared object without the entry point: the platform library itself.
-        {std::string(DWGDELTA_BINARY_DIR) + "/platform/libcadplatform" + std::to_string(kRelease) + ".so",
+        // A shared object without the entry point: the platform's database library.
+        {std::string(DWGDELTA_BINARY_DIR) + "/platform/libcadarx" + std::to_string(kRelease) + ".so",
          "no application module"},
         {ModulePath(kOtherRelease), "built for release " + std::to_string(kOtherRelease)},
     };

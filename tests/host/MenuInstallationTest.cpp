@@ -2,7 +2,7 @@
 
 #include <acadauto.h>
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // control, positions in pixels from dialog units, tab order and font, against the layouts the
 // product's dialogs are designed with.
 #include "MfcTestSupport.h"
-#include "TextConversion.h"
+#include "standin_os.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // boxes, list rows, keys and timer ticks reach the handlers through the message maps; data
 // exchange moves the values; owner-drawn buttons draw and hear their own clicks.
 #include "MfcTestSupport.h"
-#include "TextConversion.h"
+#include "standin_os.h"
 #include "afxcmn.h"
 #include "resource.h"
 

@@ -1,7 +1,7 @@
 // Modal loops: timers tick inside them, also while a second modal dialog runs on top; message
 // boxes are answered by the hook; missing templates and strings give a status, not a crash.
 #include "MfcTestSupport.h"
-#include "TextConversion.h"
+#include "standin_os.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>

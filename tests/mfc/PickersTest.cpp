@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "TextConversion.h"
+#include "standin_os.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Plain windows: creation and its refusal, timers, posted messages, and the lifetimes of a window
 // and its object in either order.
 #include "MfcTestSupport.h"
+#include "standin_os.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // file in a scratch folder and read into a database.
 #pragma once
 
-#include <TextConversion.h>
+#include <standin_os.h>
 #include <dbmain.h>
 
 #include <gtest/gtest.h>

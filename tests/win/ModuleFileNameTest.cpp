@@ -1,7 +1,7 @@
 // The module file name: the module an address lies in, so code finds its own file.
 #include <windows.h>
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(ModuleFileName, AddressInThePlatformLibraryNamesTheLibrary)
     // A position-independent executable takes a library function's address from the library.
     std::string path = ModuleFile(reinterpret_cast<HMODULE>(&GetModuleFileNameA));
     EXPECT_EQ(path.front(), '/');
-    EXPECT_EQ(FileName(path), "libcadplatform" + kRelease + ".so");
+    EXPECT_EQ(FileName(path), "libcadwin" + kRelease + ".so");
     EXPECT_TRUE(PathFileExists(cadtext::FromUtf8(path).c_str()));
     EXPECT_NE(path, ModuleFile(CurrentModuleHandle()));
 }

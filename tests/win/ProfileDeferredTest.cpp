@@ -1,5 +1,6 @@
 #include "ScratchFolder.h"
 
+#include <standin_os.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>

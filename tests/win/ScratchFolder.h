@@ -2,7 +2,7 @@
 // when the test ends. Paths come both as UTF-8 (for checking bytes) and as the flavour's texts.
 #pragma once
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <fcntl.h>
 #include <linux/fs.h>

@@ -1,4 +1,4 @@
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <gtest/gtest.h>
 

@@ -38,7 +38,7 @@ std::string Hex(uint32_t value)
 void WriteResourceSource(const RcScript& script, const std::string& scriptName, std::ostream& out)
 {
     out << "// Resources of " << scriptName << ", written by the resource compiler. Do not edit.\n"
-        << "#include \"afxresource.h\"\n\n"
+        << "#include \"afxresource.h\"\n#include \"standin_os.h\"\n\n"
         << "namespace {\n\n";
 
     for (const RcDialog& dialog : script.dialogs) {

@@ -6,7 +6,7 @@
 #include <dbents.h>
 #include <dbsymtb.h>
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <map>
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "DatabaseImpl.h"
 
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <cstdarg>
 #include <cstdio>

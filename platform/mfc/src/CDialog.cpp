@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QtGlobal>
 
-#include "TextConversion.h"
+#include "standin_os.h"
 
 using cadmfc::RecordOf;
 using cadmfc::WindowKind;

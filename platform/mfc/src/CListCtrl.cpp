@@ -3,7 +3,7 @@
 
 #include "ControlWidgets.h"
 #include "QtText.h"
-#include "TextConversion.h"
+#include "standin_os.h"
 #include "WindowRecord.h"
 
 #include <QHeaderView>

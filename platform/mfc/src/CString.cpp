@@ -1,6 +1,6 @@
 #include "afxstr.h"
 
-#include "TextConversion.h"
+#include "standin_os.h"
 #include "afxresource.h"
 
 #include <algorithm>

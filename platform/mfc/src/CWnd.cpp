@@ -9,7 +9,7 @@
 #include "afxdd_.h"
 #include "afxqt.h"
 #include "afxresource.h"
-#include "TextConversion.h"
+#include "standin_os.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "QtText.h"
 #include "TestHooks.h"
-#include "TextConversion.h"
+#include "standin_os.h"
 #include "afxdlgs.h"
 #include "afxqt.h"
 

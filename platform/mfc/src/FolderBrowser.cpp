@@ -6,7 +6,7 @@
 #include "ItemIdList.h"
 #include "QtText.h"
 #include "TestHooks.h"
-#include "TextConversion.h"
+#include "standin_os.h"
 #include "WindowRecord.h"
 #include "afxqt.h"
 #include "afxwnd.h"

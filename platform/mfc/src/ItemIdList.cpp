@@ -1,6 +1,6 @@
 #include "ItemIdList.h"
 
-#include "TextConversion.h"
+#include "standin_os.h"
 
 #include <map>
 #include <memory>

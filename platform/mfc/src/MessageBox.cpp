@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "TextConversion.h"
+#include "standin_os.h"
 
 namespace {
 

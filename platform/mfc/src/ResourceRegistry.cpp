@@ -3,7 +3,7 @@
 // they do. The main program is remembered by its registration too, as the null handle names it.
 #include "afxresource.h"
 
-#include "TextConversion.h"
+#include "standin_os.h"
 
 #include <dlfcn.h>
 #include <link.h>

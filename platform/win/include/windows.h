@@ -1,5 +1,6 @@
 // The OS services the plug-in uses, under their Windows names: INI profile functions, files and
-// folders, the temporary folder and the calling module's file name. Implemented on POSIX.
+// folders, the temporary folder and the calling module's file name. Implemented on POSIX. What this
+// platform adds of its own, with no counterpart on the real one, is in standin_os.h.
 #pragma once
 
 #include "tchar.h"
@@ -49,13 +50,6 @@ DWORD GetPrivateProfileStringA(const char* section, const char* keyName, const c
                                char* returned, DWORD size, const char* fileName);
 BOOL WritePrivateProfileStringA(const char* section, const char* keyName, const char* value,
                                 const char* fileName);
-
-// Holds the writes to one profile file in memory, reads of it included, until the end call writes
-// the file once, atomically. For writers of thousands of keys; other files are not affected.
-BOOL BeginDeferredProfileWritesA(const char* fileName);
-BOOL EndDeferredProfileWritesA(const char* fileName);
-BOOL BeginDeferredProfileWritesW(const wchar_t* fileName);
-BOOL EndDeferredProfileWritesW(const wchar_t* fileName);
 
 UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int defaultValue,
                            const wchar_t* fileName);
@@ -109,22 +103,8 @@ BOOL FindClose(HANDLE search);
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size);
 
-namespace cadwin_detail {
-// Internal linkage: every module that includes this header gets its own anchor, so the address
-// names the module that calls, never the host executable or the platform library.
-static inline void ModuleAnchor() {}
-}  // namespace cadwin_detail
-
-// The handle of the module whose code calls this (the plug-in module, when the plug-in calls it).
-static inline HMODULE CurrentModuleHandle()
-{
-    return reinterpret_cast<HMODULE>(&cadwin_detail::ModuleAnchor);
-}
-
 #ifdef CAD_UNICODE
 #define GetPrivateProfileInt GetPrivateProfileIntW
-#define BeginDeferredProfileWrites BeginDeferredProfileWritesW
-#define EndDeferredProfileWrites EndDeferredProfileWritesW
 #define GetPrivateProfileString GetPrivateProfileStringW
 #define WritePrivateProfileString WritePrivateProfileStringW
 #define GetTempPath GetTempPathW
@@ -139,8 +119,6 @@ static inline HMODULE CurrentModuleHandle()
 #define GetModuleFileName GetModuleFileNameW
 #else
 #define GetPrivateProfileInt GetPrivateProfileIntA
-#define BeginDeferredProfileWrites BeginDeferredProfileWritesA
-#define EndDeferredProfileWrites EndDeferredProfileWritesA
 #define GetPrivateProfileString GetPrivateProfileStringA
 #define WritePrivateProfileString WritePrivateProfileStringA
 #define GetTempPath GetTempPathA
@@ -153,18 +131,6 @@ static inline HMODULE CurrentModuleHandle()
 #define FindFirstFile FindFirstFileA
 #define FindNextFile FindNextFileA
 #define GetModuleFileName GetModuleFileNameA
-#endif
-
-// ---- Private folders -----------------------------------------------------------------------------
-// Makes sure a folder exists and is the user's own: created with access for the owner only; FALSE
-// when the path is a symbolic link, no folder, or belongs to another user (the temporary folder is
-// shared here, so a folder someone else prepared there must not receive our results).
-BOOL EnsurePrivateDirectoryA(const char* path);
-BOOL EnsurePrivateDirectoryW(const wchar_t* path);
-#ifdef CAD_UNICODE
-#define EnsurePrivateDirectory EnsurePrivateDirectoryW
-#else
-#define EnsurePrivateDirectory EnsurePrivateDirectoryA
 #endif
 
 // ---- Keyboard and mouse --------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // file deletion and existence tests. Narrow paths are UTF-8.
 #include "windows.h"
 
-#include "TextConversion.h"
+#include "standin_os.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // names a search gives do not depend on what happens in the folder while it runs.
 #include "windows.h"
 
-#include "TextConversion.h"
+#include "standin_os.h"
 #include "WildcardMatch.h"
 
 #include <dirent.h>

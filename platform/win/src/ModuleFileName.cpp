@@ -2,7 +2,7 @@
 // module (CurrentModuleHandle gives one), so the plug-in finds its own file, not the host's.
 #include "windows.h"
 
-#include "TextConversion.h"
+#include "standin_os.h"
 
 #include <dlfcn.h>
 #include <link.h>

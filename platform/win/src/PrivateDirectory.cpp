@@ -1,6 +1,4 @@
-#include <windows.h>
-
-#include <TextConversion.h>
+#include <standin_os.h>
 
 #include <cerrno>
 #include <string>

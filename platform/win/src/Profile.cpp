@@ -5,7 +5,7 @@
 #include "AtomicFileWrite.h"
 #include "IniText.h"
 #include "ProfileCache.h"
-#include "TextConversion.h"
+#include "standin_os.h"
 
 #include <algorithm>
 #include <map>

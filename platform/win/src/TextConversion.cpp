@@ -1,4 +1,4 @@
-#include "TextConversion.h"
+#include "standin_os.h"
 
 namespace cadtext {
 

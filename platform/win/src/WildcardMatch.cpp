@@ -1,6 +1,6 @@
 #include "WildcardMatch.h"
 
-#include "TextConversion.h"
+#include "standin_os.h"
 
 #include <cwctype>
 #include <locale>

@@ -1,5 +1,5 @@
 // A module that registers resources of its own when loaded, as a plug-in module does.
-#include "windows.h"
+#include "standin_os.h"
 
 extern "C" __attribute__((visibility("default"))) HINSTANCE OtherModuleHandle()
 {
