@@ -1,6 +1,6 @@
 #include "engine/DrawingComparison.h"
 
-#include "engine/ArxGuards.h"
+#include "module/ArxGuards.h"
 #include "engine/EntityComparison.h"
 #include "results/ResultFile.h"
 #include "settings/SettingsStore.h"

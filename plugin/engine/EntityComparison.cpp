@@ -1,6 +1,6 @@
 #include "engine/EntityComparison.h"
 
-#include "engine/ArxGuards.h"
+#include "module/ArxGuards.h"
 #include "engine/EntityTypeCatalogue.h"
 #include "engine/GroupValueType.h"
 #include "settings/SettingsStore.h"

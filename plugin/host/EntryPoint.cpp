@@ -1,7 +1,7 @@
 // The module's entry: the host sends it the application messages.
 #include "host/CommandTable.h"
 #include "host/MenuInstallation.h"
-#include "host/ModuleResourceScope.h"
+#include "module/ModuleResourceScope.h"
 #include "host/ZoomTracker.h"
 #include "results/ResultDock.h"
 #include "settings/SettingsStore.h"

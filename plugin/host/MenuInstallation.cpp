@@ -1,6 +1,6 @@
 #include "host/MenuInstallation.h"
 
-#include "host/ModuleStrings.h"
+#include "module/ModuleStrings.h"
 
 #include <acadauto.h>
 

@@ -2,8 +2,8 @@
 
 #include "engine/DrawingComparison.h"
 #include "engine/EntityTypeCatalogue.h"
-#include "host/ModuleResourceScope.h"
-#include "host/ModuleStrings.h"
+#include "module/ModuleResourceScope.h"
+#include "module/ModuleStrings.h"
 #include "jobs/WaitIndicator.h"
 #include "results/ResultFile.h"
 #include "results/ResultPalette.h"

@@ -1,7 +1,7 @@
 #include "results/ResultDock.h"
 
-#include "host/ModuleResourceScope.h"
-#include "host/ModuleStrings.h"
+#include "module/ModuleResourceScope.h"
+#include "module/ModuleStrings.h"
 #include "results/ResultPalette.h"
 
 #include <afxdd_.h>

@@ -80,6 +80,7 @@ public:
     std::vector<std::basic_string<ACHAR>> loadedModules() const;  // full paths, in load order
 
     struct Module;
+    AcRxDynamicLinker();
     ~AcRxDynamicLinker() override;
 
 private:

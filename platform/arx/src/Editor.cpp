@@ -1,9 +1,11 @@
-// Prompts and printing through the host's command line, and the current view's system variables.
+// The editor: prompts and printing through the host's command line, the current view's system
+// variables, and the reactors told of every command.
 #include <acdocman.h>
 #include <aced.h>
 #include <hostapp.h>
 
 #include "DatabaseImpl.h"
+#include "HostServices.h"
 
 #include <standin_os.h>
 
@@ -211,4 +213,44 @@ int acdbGetDbmod(AcDbDatabase* database)
 {
     auto found = g_modified.find(database);
     return found == g_modified.end() ? 0 : found->second;
+}
+
+// ---- Editor reactors -----------------------------------------------------------------------------
+
+AcEditor* AcEditor::cast(const AcRxObject* object)
+{
+    return object == &arx::TheHostServices().editor ? &arx::TheHostServices().editor : nullptr;
+}
+
+void AcEditor::addReactor(AcEditorReactor* reactor)
+{
+    if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end()) {
+        m_reactors.push_back(reactor);
+    }
+}
+
+void AcEditor::removeReactor(AcEditorReactor* reactor)
+{
+    std::erase(m_reactors, reactor);
+}
+
+// A reactor may remove itself while notified: walk a copy.
+void AcEditor::sendCommandWillStart(const ACHAR* name)
+{
+    for (AcEditorReactor* r : std::vector<AcEditorReactor*>(m_reactors)) r->commandWillStart(name);
+}
+
+void AcEditor::sendCommandEnded(const ACHAR* name)
+{
+    for (AcEditorReactor* r : std::vector<AcEditorReactor*>(m_reactors)) r->commandEnded(name);
+}
+
+void AcEditor::sendCommandCancelled(const ACHAR* name)
+{
+    for (AcEditorReactor* r : std::vector<AcEditorReactor*>(m_reactors)) r->commandCancelled(name);
+}
+
+void AcEditor::sendCommandFailed(const ACHAR* name)
+{
+    for (AcEditorReactor* r : std::vector<AcEditorReactor*>(m_reactors)) r->commandFailed(name);
 }

@@ -1,4 +1,4 @@
-#include "host/ModuleStrings.h"
+#include "module/ModuleStrings.h"
 
 #include <afxresource.h>
 #include <windows.h>
