@@ -1,8 +1,8 @@
 #include "DrawingView.h"
 
-#include "DisplayList.h"
-#include "DisplayListCache.h"
-#include "ViewTransform.h"
+#include "render/DisplayList.h"
+#include "render/DisplayListCache.h"
+#include "render/ViewTransform.h"
 
 #include <acdocman.h>
 

@@ -3,7 +3,7 @@
 // The view never owns its document; the document's host detaches it before the document goes.
 #pragma once
 
-#include "DrawingRenderer.h"
+#include "render/DrawingRenderer.h"
 
 #include <dbid.h>
 

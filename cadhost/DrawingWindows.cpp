@@ -1,6 +1,6 @@
 #include "DrawingWindows.h"
 
-#include "DisplayListCache.h"
+#include "render/DisplayListCache.h"
 #include "DrawingView.h"
 
 #include <standin_os.h>

@@ -4,7 +4,7 @@
 // with the command line as its input, and is the document manager's host while it lives.
 #pragma once
 
-#include "DisplayListCache.h"
+#include "render/DisplayListCache.h"
 
 #include <QMainWindow>
 #include <QList>

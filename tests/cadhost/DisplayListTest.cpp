@@ -3,9 +3,9 @@
 #include "DrawingSnippets.h"
 #include "HostWindowFixture.h"
 
-#include <AciPalette.h>
-#include <DisplayList.h>
-#include <DisplayListBuilder.h>
+#include <render/AciPalette.h>
+#include <render/DisplayList.h>
+#include <render/DisplayListBuilder.h>
 
 #include <cmath>
 

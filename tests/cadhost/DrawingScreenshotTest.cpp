@@ -1,6 +1,6 @@
 #include "HostWindowFixture.h"
 
-#include <AciPalette.h>
+#include <render/AciPalette.h>
 
 using namespace hostwindow;
 

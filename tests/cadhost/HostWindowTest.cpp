@@ -4,7 +4,7 @@
 #include "HostWindowFixture.h"
 #include "ScriptedInput.h"
 
-#include <AciPalette.h>
+#include <render/AciPalette.h>
 #include <CommandProcessor.h>
 
 #include <adslib.h>
