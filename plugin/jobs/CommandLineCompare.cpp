@@ -1,6 +1,7 @@
 #include "jobs/CommandLineCompare.h"
 
 #include "jobs/CompareJob.h"
+#include "module/ModuleStrings.h"
 #include "settings/SettingsStore.h"
 
 #include <aced.h>
@@ -9,9 +10,9 @@
 namespace {
 
 // A reply naming nothing that exists ends the command, silently, as a cancelled prompt does.
-bool AskExistingPath(const TCHAR* prompt, TCHAR* reply)
+bool AskExistingPath(int promptId, TCHAR* reply)
 {
-    if (acedGetString(1, prompt, reply, kTextBufferSize) != RTNORM) return false;
+    if (acedGetString(1, ModuleString(promptId).c_str(), reply, kTextBufferSize) != RTNORM) return false;
     return PathFileExists(reply) != FALSE;
 }
 
@@ -21,7 +22,7 @@ void CmdCompareCommandLine()
 {
     TCHAR drawing1[kTextBufferSize] = {0};
     TCHAR drawing2[kTextBufferSize] = {0};
-    if (!AskExistingPath(_T("\nPath of drawing 1:"), drawing1)) return;
-    if (!AskExistingPath(_T("\nPath of drawing 2:"), drawing2)) return;
+    if (!AskExistingPath(IDS_PROMPT_DRAWING1, drawing1)) return;
+    if (!AskExistingPath(IDS_PROMPT_DRAWING2, drawing2)) return;
     RunCompareJob(drawing1, drawing2, true);
 }

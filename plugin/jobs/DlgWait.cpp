@@ -1,5 +1,6 @@
 #include "jobs/DlgWait.h"
 
+#include "module/ModuleStrings.h"
 #include "resources/resource.h"
 
 #include <afxdd_.h>
@@ -24,7 +25,7 @@ void CDlgWait::SetProgress(int percent)
     CWnd* status = label ? label->GetWindow(GW_HWNDNEXT) : nullptr;
     if (status) {
         CString text;
-        text.Format(_T("Comparing, please wait... %d%%"), percent);
+        text.Format(ModuleString(IDS_COMPARING_PROGRESS).c_str(), percent);
         status->SetWindowText(text);
     }
     RedrawWindow();

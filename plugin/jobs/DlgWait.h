@@ -5,8 +5,6 @@
 #include <afxdialog.h>
 #include <afxctrls.h>
 
-#define IDC_WAIT_LABEL 266
-
 class CDlgWait : public CDialog {
 public:
     CDlgWait();

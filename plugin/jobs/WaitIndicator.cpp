@@ -1,6 +1,7 @@
 #include "jobs/WaitIndicator.h"
 
 #include "jobs/DlgWait.h"
+#include "module/ModuleStrings.h"
 #include "resources/resource.h"
 
 #include <aced.h>
@@ -48,7 +49,7 @@ void WaitIndicator::entitiesDone(size_t done, size_t total)
         m_window->SetProgress(percent);
         return;
     }
-    if (!AfxGetMainWnd()) acutPrintf(_T("\r%s: Comparing, please wait... %d%%"), m_label.c_str(), percent);
+    if (!AfxGetMainWnd()) acutPrintf(ModuleString(IDS_COMPARING_CONSOLE).c_str(), m_label.c_str(), percent);
 }
 
 void ShowJobMessage(const TCHAR* text)

@@ -17,6 +17,18 @@
 #define IDS_MENU_ABOUT 13
 #define IDS_PALETTE_CAPTION 14
 #define IDS_SELECT_ONE_ENTITY 15
+// Further texts of ours, clear of the numbered entries above.
+#define IDS_PROMPT_DRAWING1 101
+#define IDS_PROMPT_DRAWING2 102
+#define IDS_COMPARING_PROGRESS 103
+#define IDS_COMPARING_CONSOLE 104
+#define IDS_RESULT_ALREADY_CLOSED 105
+#define IDS_COLUMN_HANDLE 106
+#define IDS_COLUMN_TYPE 107
+#define IDS_COLUMN_STATUS 108
+#define IDS_RESULT_FOLDER 109
+#define IDS_RESULT_COUNTS 110
+#define IDS_RESULT_MORE_ROWS 111
 
 // ---- Dialog templates and images -------------------------------------------------------------
 #define IDD_DLGCMP 200

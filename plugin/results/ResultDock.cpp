@@ -13,7 +13,6 @@ namespace {
 
 const CLSID kToolId = {0xCCA1C6DF, 0xA1AF, 0x4BAE, {0x9C, 0x46, 0x96, 0x2F, 0x9B, 0x64, 0x2E, 0xAD}};
 
-enum { IDC_RESULT_LIST = 231, IDC_HORIZONTALLY = 244, IDC_VERTICALLY = 245 };
 
 std::unique_ptr<CDock> g_bar;
 
@@ -36,9 +35,9 @@ void ShowPaletteMessage(const TCHAR* text)
 
 BEGIN_MESSAGE_MAP(CDlgResult, CDialog)
     ON_WM_SIZE()
-    ON_BN_CLICKED(IDC_HORIZONTALLY, &CDlgResult::OnHorizontally)
-    ON_BN_CLICKED(IDC_VERTICALLY, &CDlgResult::OnVertically)
-    ON_NOTIFY(NM_CLICK, IDC_RESULT_LIST, &CDlgResult::OnListClick)
+    ON_BN_CLICKED(IDC_BTN_HORIZONTALLY, &CDlgResult::OnHorizontally)
+    ON_BN_CLICKED(IDC_BTN_VERTICALLY, &CDlgResult::OnVertically)
+    ON_NOTIFY(NM_CLICK, IDC_LIST_RESULT, &CDlgResult::OnListClick)
     ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDlgResult::OnKeepFocus)
 END_MESSAGE_MAP()
 
@@ -48,17 +47,17 @@ void CDlgResult::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
     DDX_Control(exchange, IDCANCEL, m_exit);
-    DDX_Control(exchange, IDC_VERTICALLY, m_vertically);
-    DDX_Control(exchange, IDC_HORIZONTALLY, m_horizontally);
-    DDX_Control(exchange, IDC_RESULT_LIST, m_list);
+    DDX_Control(exchange, IDC_BTN_VERTICALLY, m_vertically);
+    DDX_Control(exchange, IDC_BTN_HORIZONTALLY, m_horizontally);
+    DDX_Control(exchange, IDC_LIST_RESULT, m_list);
 }
 
 BOOL CDlgResult::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_list.InsertColumn(0, _T("Handle"), LVCFMT_LEFT, 50);
-    m_list.InsertColumn(1, _T("Type"), LVCFMT_LEFT, 60);
-    m_list.InsertColumn(2, _T("Status"), LVCFMT_LEFT, 80);
+    m_list.InsertColumn(0, ModuleString(IDS_COLUMN_HANDLE).c_str(), LVCFMT_LEFT, 50);
+    m_list.InsertColumn(1, ModuleString(IDS_COLUMN_TYPE).c_str(), LVCFMT_LEFT, 60);
+    m_list.InsertColumn(2, ModuleString(IDS_COLUMN_STATUS).c_str(), LVCFMT_LEFT, 80);
     ShowRows();
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "results/ResultPalette.h"
 
+#include "module/ModuleStrings.h"
 #include "results/ResultDock.h"
 #include "settings/SettingsStore.h"
 
@@ -19,8 +20,6 @@ std::vector<ResultRow> g_rows;
 TString g_resultFilePath;
 ads_name g_highlighted = {0, 0};
 ResultPaletteHooks g_hooks;
-
-const TCHAR kAlreadyClosed[] = _T("The result drawing of compare already closed.");
 
 void ShowMessage(const TCHAR* text)
 {
@@ -65,13 +64,15 @@ void PrintResult(const TString& resultFilePath)
         else ++counts[2];
     }
     TString folder = resultFilePath.substr(0, resultFilePath.find_last_of(PATH_SEPARATOR) + 1);
-    acutPrintf(_T("\nResult folder: %s"), folder.c_str());
-    acutPrintf(_T("\n%d modified, %d deleted, %d added."), static_cast<int>(counts[0]), static_cast<int>(counts[1]),
+    acutPrintf(ModuleString(IDS_RESULT_FOLDER).c_str(), folder.c_str());
+    acutPrintf(ModuleString(IDS_RESULT_COUNTS).c_str(), static_cast<int>(counts[0]), static_cast<int>(counts[1]),
                static_cast<int>(counts[2]));
     for (size_t i = 0; i < g_rows.size() && i < kRowsPrinted; ++i) {
         acutPrintf(_T("\n  %-6s %-8s %s"), g_rows[i].status.c_str(), g_rows[i].handle.c_str(), g_rows[i].typeName.c_str());
     }
-    if (g_rows.size() > kRowsPrinted) acutPrintf(_T("\n  ... and %d more"), static_cast<int>(g_rows.size() - kRowsPrinted));
+    if (g_rows.size() > kRowsPrinted) {
+        acutPrintf(ModuleString(IDS_RESULT_MORE_ROWS).c_str(), static_cast<int>(g_rows.size() - kRowsPrinted));
+    }
     acutPrintf(_T("\n"));
 }
 
@@ -223,7 +224,7 @@ bool ZoomToResultRows(const std::vector<int>& selectedRows)
         if (row.status == RESULT_SECTION_DIFF || row.status == RESULT_SECTION_DELETE) document = g_resultPair.oldDocument;
         else if (row.status == RESULT_SECTION_ADD) document = g_resultPair.newDocument;
         if (!IsDocumentOpen(document)) {
-            ShowMessage(kAlreadyClosed);
+            ShowMessage(ModuleString(IDS_RESULT_ALREADY_CLOSED).c_str());
             g_rows.clear();
             ForgetHighlight();
             RowsChanged();
