@@ -15,10 +15,12 @@ TEST(TextConversion, RoundTripsEveryPlane)
 
 TEST(TextConversion, BrokenUtf8CostsOneCharacterEach)
 {
-    // A lone continuation byte, a truncated sequence and an overlong form.
+    // A lone continuation byte, a truncated sequence and an overlong form: every byte that starts
+    // no valid sequence is one replacement, as the drawings' texts are read too.
     EXPECT_EQ(cadtext::WideFromUtf8("a\x80" "b"), L"a\uFFFDb");
     EXPECT_EQ(cadtext::WideFromUtf8("a\xE4\xB8"), L"a\uFFFD\uFFFD");
-    EXPECT_EQ(cadtext::WideFromUtf8("\xC0\xAF"), L"\uFFFD");
+    EXPECT_EQ(cadtext::WideFromUtf8("\xC0\xAF" "b"), L"\uFFFD\uFFFDb");
+    EXPECT_EQ(cadtext::WideFromUtf8("\xED\xA0\x80"), L"\uFFFD\uFFFD\uFFFD") << "a surrogate is no character";
 }
 
 TEST(TextConversion, CopyToBufferCutsToFit)

@@ -48,7 +48,7 @@ DWORD CopyCut(const std::basic_string<Char>& path, Char* buffer, DWORD size)
     if (!buffer || size == 0) return 0;
     size_t count = std::min<size_t>(path.size(), size - 1);
     if constexpr (sizeof(Char) == 1) {
-        while (count > 0 && count < path.size() && (static_cast<unsigned char>(path[count]) & 0xC0) == 0x80) --count;
+        count = cadtext::WholeUtf8Prefix(path, count);
     }
     std::copy_n(path.data(), count, buffer);
     buffer[count] = 0;

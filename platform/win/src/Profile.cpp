@@ -123,8 +123,7 @@ UINT ParseProfileInt(std::string_view text)
 // Never cuts a UTF-8 sequence in half.
 size_t WholeCharacters(const std::string& text, size_t count)
 {
-    while (count > 0 && count < text.size() && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
-    return count;
+    return cadtext::WholeUtf8Prefix(text, count);
 }
 size_t WholeCharacters(const std::wstring&, size_t count)
 {

@@ -24,22 +24,7 @@ std::string Utf8FromWide(std::wstring_view text)
                 ++i;
             }
         }
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(c, out);
     }
     return out;
 }
@@ -55,29 +40,7 @@ std::wstring WideFromUtf8(std::string_view text)
         return out;
     }
     out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        unsigned char lead = *p;
-        uint32_t c = 0;
-        int extra = 0;
-        if (lead < 0x80) { c = lead; }
-        else if ((lead & 0xE0) == 0xC0) { c = lead & 0x1F; extra = 1; }
-        else if ((lead & 0xF0) == 0xE0) { c = lead & 0x0F; extra = 2; }
-        else if ((lead & 0xF8) == 0xF0) { c = lead & 0x07; extra = 3; }
-        else { out += wchar_t(0xFFFD); ++p; continue; }
-        ++p;
-        bool ok = end - p >= extra;
-        for (int k = 0; ok && k < extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (p[k] & 0x3F);
-        }
-        if (!ok) { out += wchar_t(0xFFFD); continue; }  // a broken sequence costs one character, not the rest
-        p += extra;
-        static const uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        out += static_cast<wchar_t>(c);
-    }
+    for (size_t i = 0; i < text.size();) out += static_cast<wchar_t>(NextUtf8Char(text, i));
     return out;
 }
 
@@ -86,8 +49,7 @@ size_t CopyToBuffer(const TString& text, TCHAR* buffer, size_t bufferSize)
     if (!buffer || bufferSize == 0) return 0;
     size_t count = text.size() < bufferSize - 1 ? text.size() : bufferSize - 1;
 #ifndef CAD_UNICODE
-    // Never cut a UTF-8 sequence in half.
-    while (count > 0 && count < text.size() && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
+    count = WholeUtf8Prefix(text, count);
 #endif
     text.copy(buffer, count);
     buffer[count] = 0;

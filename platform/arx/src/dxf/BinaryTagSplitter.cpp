@@ -30,18 +30,6 @@ bool UsesOneByteCodes(std::string_view bytes)
     return bytes.size() > start + 1 && bytes[start + 1] != '\0';
 }
 
-size_t FixedWidth(ValueKind kind)
-{
-    switch (kind) {
-    case ValueKind::Real:
-    case ValueKind::Int64: return 8;
-    case ValueKind::Int32: return 4;
-    case ValueKind::Int16: return 2;
-    case ValueKind::Bool: return 1;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 SplitOutcome SplitBinaryTags(std::string_view bytes, std::vector<Tag>* tags)
@@ -86,7 +74,7 @@ SplitOutcome SplitBinaryTags(std::string_view bytes, std::vector<Tag>* tags)
             valueEnd = valueStart + length;
             p = valueEnd;
         } else {
-            const size_t width = FixedWidth(kind);
+            const size_t width = BinaryWidthOf(kind);
             if (static_cast<size_t>(end - p) < width) return Fault(outcome, tagStart, "number cut short");
             valueEnd = p + width;
             p = valueEnd;

@@ -1,5 +1,7 @@
 #include "dxf/CodePage.h"
 
+#include <standin_os.h>
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -103,26 +105,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-void AppendUtf8Char(char32_t c, std::string& utf8)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-    if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        utf8 += static_cast<char>(0xF0 | (c >> 18));
-        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 const CodePage& CodePage::ForDwgCodePage(std::string_view name)
 {
     name = Trimmed(name);
@@ -175,7 +157,7 @@ void CodePage::AppendUtf8(std::string_view bytes, std::string& utf8) const
         for (char c : bytes) {
             const auto byte = static_cast<unsigned char>(c);
             if (byte < 0x80) utf8 += c;
-            else AppendUtf8Char(upperHalf_[byte - 0x80], utf8);
+            else cadtext::AppendUtf8(upperHalf_[byte - 0x80], utf8);
         }
         return;
     }
@@ -201,11 +183,11 @@ void CodePage::AppendUtf8(std::string_view bytes, std::string& utf8) const
         }
         const size_t used = static_cast<size_t>(in - (bytes.data() + i));
         if (outLeft == 0 && used > 0) {
-            AppendUtf8Char(static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24)), utf8);
+            cadtext::AppendUtf8(static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24)), utf8);
             i += used;
         } else {
             // A byte sequence the page does not define, or a lead byte cut off at the end.
-            AppendUtf8Char(kReplacement, utf8);
+            cadtext::AppendUtf8(kReplacement, utf8);
             ++i;
         }
     }
@@ -226,7 +208,7 @@ bool CodePage::AppendEncoded(char32_t character, std::string& bytes) const
     Converter& converter = ThreadConverter(*this, false);
     if (!converter.valid()) return false;
     std::string utf8;
-    AppendUtf8Char(character, utf8);
+    cadtext::AppendUtf8(character, utf8);
     char* in = utf8.data();
     size_t inLeft = utf8.size();
     char buffer[16];

@@ -39,6 +39,5 @@ private:
     std::vector<std::pair<char32_t, unsigned char>> reverse_;  // sorted by character
 };
 
-void AppendUtf8Char(char32_t character, std::string& utf8);
 
 }  // namespace dxf

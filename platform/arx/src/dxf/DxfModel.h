@@ -26,6 +26,9 @@ enum class ValueKind : uint8_t {
 };
 
 ValueKind KindOfGroupCode(int groupCode);
+// The bytes a value of this kind takes in binary DXF; 0 for the kinds stored with their length
+// (texts, handles, binary chunks).
+size_t BinaryWidthOf(ValueKind kind);
 
 enum class FileForm : uint8_t { Ascii, Binary };
 

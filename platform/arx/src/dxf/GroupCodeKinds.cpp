@@ -75,4 +75,16 @@ ValueKind KindOfGroupCode(int groupCode)
     return kKindTable[groupCode - kFirstCode];
 }
 
+size_t BinaryWidthOf(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Real:
+    case ValueKind::Int64: return 8;
+    case ValueKind::Int32: return 4;
+    case ValueKind::Int16: return 2;
+    case ValueKind::Bool: return 1;
+    default: return 0;
+    }
+}
+
 }  // namespace dxf

@@ -2,6 +2,8 @@
 
 #include "dxf/CodePage.h"
 
+#include <standin_os.h>
+
 namespace dxf {
 namespace {
 
@@ -66,7 +68,7 @@ std::string Unescape(std::string_view text, bool carets)
                         length = 14;
                     }
                 }
-                AppendUtf8Char(character, out);
+                cadtext::AppendUtf8(character, out);
                 i += length;
                 continue;
             }
@@ -103,42 +105,11 @@ void AppendUnicodeEscape(char32_t character, std::string& out)
     }
 }
 
-// The next character of a UTF-8 text; a byte that starts no valid sequence is U+FFFD.
-char32_t NextChar(std::string_view text, size_t& i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += length;
-    return c;
-}
-
 bool IsValidUtf8(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {
         const size_t at = i;
-        if (NextChar(text, i) == 0xFFFD && !(i - at == 3 && text.substr(at, 3) == "\xEF\xBF\xBD")) return false;
+        if (cadtext::NextUtf8Char(text, i) == 0xFFFD && !(i - at == 3 && text.substr(at, 3) == "\xEF\xBF\xBD")) return false;
     }
     return true;
 }
@@ -165,7 +136,7 @@ std::string DecodeText(std::string_view bytes, const TextEncoding& encoding, Fil
         // A byte that starts no UTF-8 sequence costs one replacement character, so that what the
         // database hands out is always UTF-8.
         text.reserve(bytes.size() + 8);
-        for (size_t i = 0; i < bytes.size();) AppendUtf8Char(NextChar(bytes, i), text);
+        for (size_t i = 0; i < bytes.size();) cadtext::AppendUtf8(cadtext::NextUtf8Char(bytes, i), text);
     } else {
         text.assign(bytes);
     }
@@ -189,7 +160,7 @@ std::string EncodeText(std::string_view utf8, const TextEncoding& encoding, File
     std::string out;
     out.reserve(utf8.size() + 8);
     for (size_t i = 0; i < utf8.size();) {
-        const char32_t c = NextChar(utf8, i);
+        const char32_t c = cadtext::NextUtf8Char(utf8, i);
         if (c < 0x20) {
             // An ASCII line holds no line end; a binary string holds no NUL.
             if (carets) {
@@ -205,7 +176,7 @@ std::string EncodeText(std::string_view utf8, const TextEncoding& encoding, File
         } else if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (!page) {
-            AppendUtf8Char(c, out);
+            cadtext::AppendUtf8(c, out);
         } else if (!page->AppendEncoded(c, out)) {
             AppendUnicodeEscape(c, out);
         }

@@ -13,21 +13,9 @@
 namespace dxf {
 namespace {
 
-size_t BinaryWidth(ValueKind kind)
-{
-    switch (kind) {
-    case ValueKind::Real:
-    case ValueKind::Int64: return 8;
-    case ValueKind::Int32: return 4;
-    case ValueKind::Int16: return 2;
-    case ValueKind::Bool: return 1;
-    default: return 0;
-    }
-}
-
 bool HoldsBinaryNumber(const Drawing& drawing, ValueKind kind)
 {
-    return drawing.form == FileForm::Binary && BinaryWidth(kind) != 0;
+    return drawing.form == FileForm::Binary && BinaryWidthOf(kind) != 0;
 }
 
 uint64_t LoadLittleEndian(std::string_view bytes)
@@ -152,7 +140,7 @@ double RealValue(const Drawing& drawing, const Tag& tag, bool* ok)
     const std::string_view bytes = drawing.Bytes(tag);
     const ValueKind kind = KindOfGroupCode(tag.code);
     if (HoldsBinaryNumber(drawing, kind)) {
-        const bool fits = bytes.size() == BinaryWidth(kind);
+        const bool fits = bytes.size() == BinaryWidthOf(kind);
         SetOk(ok, fits);
         if (!fits) return 0;
         return kind == ValueKind::Real ? BinaryReal(bytes) : static_cast<double>(BinaryInt(bytes, kind));
@@ -168,7 +156,7 @@ int64_t IntValue(const Drawing& drawing, const Tag& tag, bool* ok)
     const std::string_view bytes = drawing.Bytes(tag);
     const ValueKind kind = KindOfGroupCode(tag.code);
     if (HoldsBinaryNumber(drawing, kind)) {
-        bool fits = bytes.size() == BinaryWidth(kind);
+        bool fits = bytes.size() == BinaryWidthOf(kind);
         int64_t value = 0;
         if (fits && kind == ValueKind::Real) {
             const double real = BinaryReal(bytes);
@@ -231,7 +219,7 @@ Tag MakeRealTag(Drawing& drawing, int code, double value)
         StoreLittleEndian(bits, 8, bytes);
     } else {
         const double clamped = std::isfinite(value) ? std::fmax(-9.2e18, std::fmin(9.2e18, value)) : 0;
-        StoreLittleEndian(static_cast<uint64_t>(static_cast<int64_t>(clamped)), BinaryWidth(kind), bytes);
+        StoreLittleEndian(static_cast<uint64_t>(static_cast<int64_t>(clamped)), BinaryWidthOf(kind), bytes);
     }
     return PoolTag(drawing, code, bytes);
 }
@@ -247,7 +235,7 @@ Tag MakeIntTag(Drawing& drawing, int code, int64_t value)
         std::memcpy(&bits, &real, sizeof bits);
         StoreLittleEndian(bits, 8, bytes);
     } else {
-        StoreLittleEndian(static_cast<uint64_t>(value), BinaryWidth(kind), bytes);
+        StoreLittleEndian(static_cast<uint64_t>(value), BinaryWidthOf(kind), bytes);
     }
     return PoolTag(drawing, code, bytes);
 }
