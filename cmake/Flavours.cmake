@@ -1,7 +1,7 @@
 # Helpers that make one target per release. A flavoured target NAME becomes NAME15 and NAME17,
 # each compiled with CADPLATFORM_RELEASE set to its release; platform headers read nothing else.
 
-set(DWGDELTA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(DWGDELTA_WARNINGS -Wall -Wextra)
 
 # dd_flavoured_library(NAME TYPE SOURCES ... [PUBLIC_INCLUDE dirs] [PRIVATE_INCLUDE dirs] [LINK targets])
 # LINK entries without a release suffix that are themselves flavoured get the release appended

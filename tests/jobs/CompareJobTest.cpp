@@ -223,7 +223,7 @@ TEST_F(CompareJob, PathsWithSpacesAreTakenWhole)
 
 // The data list's groups without the colour groups, the colour overrides of a dimension's extended
 // data, and the entity name: what must agree between a drawing and its recoloured copy.
-std::vector<std::string> ListWithoutColours(AcDbDatabase& db, const AcDbObjectId& id)
+std::vector<std::string> ListWithoutColours(AcDbDatabase& /*db*/, const AcDbObjectId& id)
 {
     std::vector<std::string> groups;
     ads_name name;

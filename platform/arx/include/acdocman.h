@@ -83,16 +83,17 @@ private:
 class AcApDocumentHost {
 public:
     virtual ~AcApDocumentHost() = default;
-    virtual void documentOpened(AcApDocument* document) {}
-    virtual void documentActivated(AcApDocument* document) {}
-    virtual void documentToBeClosed(AcApDocument* document) {}
-    virtual void viewChanged(AcApDocument* document) {}
-    virtual void redrawNeeded(AcApDocument* document) {}
+    virtual void documentOpened(AcApDocument* /*document*/) {}
+    virtual void documentActivated(AcApDocument* /*document*/) {}
+    virtual void documentToBeClosed(AcApDocument* /*document*/) {}
+    virtual void viewChanged(AcApDocument* /*document*/) {}
+    virtual void redrawNeeded(AcApDocument* /*document*/) {}
     // The area that document windows share (the drawing area's client rectangle, its windows
     // first maximised and then cascaded, as tiling them by hand starts); false without windows.
-    virtual bool documentWindowArea(int& left, int& top, int& right, int& bottom) { return false; }
+    virtual bool documentWindowArea(int& /*left*/, int& /*top*/, int& /*right*/, int& /*bottom*/) { return false; }
     // Moves a document's window there (with repaint) and activates it.
-    virtual void moveDocumentWindow(AcApDocument* document, int left, int top, int width, int height) {}
+    virtual void moveDocumentWindow(AcApDocument* /*document*/, int /*left*/, int /*top*/, int /*width*/,
+                                    int /*height*/) {}
     // Closes the document's windows as their close boxes do; the console host closes the document.
     virtual void closeDocumentWindows(AcApDocument* document);
     // Maximises the active document window, if any.

@@ -12,10 +12,10 @@
 class AcEditorReactor : public AcRxObject {
 public:
     ~AcEditorReactor() override = default;
-    virtual void commandWillStart(const ACHAR* commandName) {}
-    virtual void commandEnded(const ACHAR* commandName) {}
-    virtual void commandCancelled(const ACHAR* commandName) {}
-    virtual void commandFailed(const ACHAR* commandName) {}
+    virtual void commandWillStart(const ACHAR* /*commandName*/) {}
+    virtual void commandEnded(const ACHAR* /*commandName*/) {}
+    virtual void commandCancelled(const ACHAR* /*commandName*/) {}
+    virtual void commandFailed(const ACHAR* /*commandName*/) {}
 };
 
 class AcEditor : public AcRxObject {

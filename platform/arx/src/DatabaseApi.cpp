@@ -130,7 +130,8 @@ uint32_t DatabaseImpl::AppendEntity(uint32_t block, AcDbEntity& entity)
 
 }  // namespace arx
 
-AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool noDocument) : m_impl(std::make_unique<DatabaseImpl>())
+// Every database here is without a document until the document manager opens one on it.
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool /*noDocument*/) : m_impl(std::make_unique<DatabaseImpl>())
 {
     m_impl->owner = this;
     if (buildDefaultDrawing) m_impl->BuildEmpty();
@@ -193,7 +194,8 @@ Acad::ErrorStatus AcDbDatabase::getSymbolTable(AcDbLayerTable*& table, AcDb::Ope
     return acdbOpenObject(table, m_impl->IdOf(m_impl->tables[m_impl->layerTable].record), mode);
 }
 
-Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle,
+// Every object of a loaded drawing has its id already, so there is nothing to create.
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool /*createIfNotFound*/, const AcDbHandle& handle,
                                                 uint32_t)
 {
     id = AcDbObjectId::kNull;

@@ -72,6 +72,23 @@ void WriteColourIndex(DatabaseImpl& db, uint32_t record, int colour)
 }
 
 // Records of the sub-entities (vertices, attributes, sequence end) that follow an entity.
+// A sub-entity's layer, in its common part: replaced, or put right after its handle and owner.
+void WriteLayerName(DatabaseImpl& db, uint32_t record, const std::string& name)
+{
+    auto& tags = db.EditTags(record);
+    auto range = CommonPart(db.drawing, tags);
+    dxf::Tag layerTag = dxf::MakeTextTag(db.drawing, 8, name);
+    size_t insertAt = range.first;
+    for (size_t i = range.first; i < range.second; ++i) {
+        if (tags[i].code == 8) {
+            tags[i] = layerTag;
+            return;
+        }
+        if (tags[i].code == 5 || tags[i].code == 330 || tags[i].code == 100) insertAt = i + 1;
+    }
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(insertAt), layerTag);
+}
+
 std::vector<uint32_t> SubEntitiesOf(const DatabaseImpl& db, uint32_t record)
 {
     std::vector<uint32_t> subs;
@@ -199,7 +216,12 @@ bool AcDbEntity::HasMarkerForThis() const
 Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName, bool doSubents)
 {
     if (!layerName) return Acad::eInvalidInput;
-    return setText(8, arx::FromAchar(layerName), HasMarkerForThis() ? kEntityPart : nullptr);
+    const std::string name = arx::FromAchar(layerName);
+    Acad::ErrorStatus es = setText(8, name, HasMarkerForThis() ? kEntityPart : nullptr);
+    if (es != Acad::eOk || !doSubents || isNewObject()) return es;
+    DatabaseImpl& db = *impl();
+    for (uint32_t sub : SubEntitiesOf(db, record())) WriteLayerName(db, sub, name);
+    return Acad::eOk;
 }
 
 std::basic_string<ACHAR> AcDbEntity::linetype() const
@@ -309,6 +331,10 @@ AcDbCircle::AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, do
 {
     setCenter(center);
     setRadius(radius);
+    // The extrusion direction is written only when it is not the default +Z, as the host saves it.
+    if (normal.x != 0 || normal.y != 0 || normal.z != 1) {
+        setPoint(210, AcGePoint3d(normal.x, normal.y, normal.z), "AcDbCircle");
+    }
 }
 
 AcGePoint3d AcDbCircle::center() const
@@ -335,6 +361,13 @@ AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId 
     setHeight(height > 0 ? height : 2.5);
     setTextString(text ? text : ACRX_T(""));
     if (rotation != 0) setReal(50, rotation * 180.0 / 3.14159265358979323846);
+    // The style is kept by name (group 7), as the file holds it; no style means the drawing's default.
+    AcDbSymbolTableRecord* styleRecord = nullptr;
+    if (!style.isNull() && acdbOpenObject(styleRecord, style, AcDb::kForRead) == Acad::eOk) {
+        std::basic_string<ACHAR> styleName;
+        if (styleRecord->getName(styleName) == Acad::eOk) setText(7, arx::FromAchar(styleName.c_str()));
+        styleRecord->close();
+    }
 }
 
 AcGePoint3d AcDbText::position() const

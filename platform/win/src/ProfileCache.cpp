@@ -1,5 +1,7 @@
 #include "ProfileCache.h"
 
+#include <FileDescriptor.h>
+
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -275,21 +277,6 @@ Cache& TheCache()
     return cache;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 ProfileReadStatus StatusOfFailedStat(int error)
 {
     return (error == ENOENT || error == ENOTDIR) ? ProfileReadStatus::kMissing : ProfileReadStatus::kUnreadable;
@@ -300,7 +287,7 @@ ProfileReadStatus ReadWholeFile(const std::string& path, std::string& content, F
 {
     timespec readStart{};
     clock_gettime(CLOCK_REALTIME, &readStart);
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) return StatusOfFailedStat(errno);
     struct stat before {};
     if (::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode)) return ProfileReadStatus::kUnreadable;

@@ -6,6 +6,8 @@
 #include "dxf/ObjectGrouping.h"
 #include "dxf/TagSplitter.h"
 
+#include <FileDescriptor.h>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -41,21 +43,6 @@ ReadResult Refuse(Drawing& drawing, ReadStatus status, uint64_t where, std::stri
     drawing = Drawing{};
     return {status, where, std::move(message)};
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 ReadResult Load(std::string bytes, Drawing& drawing)
 {
@@ -119,7 +106,7 @@ ReadResult ReadDrawingFile(const std::string& path, Drawing& drawing)
 {
     try {
         drawing = Drawing{};
-        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (file.get() < 0) return {ReadStatus::FileAccessError, 0, "cannot open " + path + ": " + std::strerror(errno)};
         struct stat info {};
         if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))

@@ -5,6 +5,8 @@
 
 #include "dxf/TagSplitter.h"
 
+#include <FileDescriptor.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,24 +151,6 @@ void WriteObjects(const Drawing& drawing, Writer& writer)
     }
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool Close()
-    {
-        const bool ok = fd_ < 0 || ::close(fd_) == 0;
-        fd_ = -1;
-        return ok;
-    }
-
-private:
-    int fd_;
-};
-
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -227,7 +211,7 @@ bool WriteDrawingFile(const Drawing& drawing, const std::string& path)
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    FileDescriptor file(fd);
+    cadposix::FileDescriptor file(fd);
     bool ok = WriteAll(file.get(), bytes);
     if (ok && replacing && S_ISREG(old.st_mode)) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(file.get()) == 0;
