@@ -3,12 +3,12 @@
 // folder; each read into a database from a file.
 #pragma once
 
-#include "ScratchFolder.h"
-
 #include <TextConversion.h>
 #include <dbmain.h>
 
 #include <gtest/gtest.h>
+
+#include "ScratchFolder.h"
 
 #include <algorithm>
 #include <cstdio>
