@@ -1,5 +1,4 @@
 #include "DrawingFixtures.h"
-#include "PlanFixture.h"
 
 #include <adslib.h>
 #include <dbdim.h>
@@ -69,13 +68,13 @@ resbuf* ListOf(AcDbDatabase& db, uint64_t handle, const ACHAR* application = ACR
     return list;
 }
 
+// tests/fixtures/plan.dxf: one of each thing the database must get right.
 class PlanDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        db = LoadFixture(dir, "plan.dxf");
         path = dir.File("plan.dxf");
-        WriteBytes(path, DxfFromPairs(kPlanPairs));
-        db = LoadDrawing(path);
         ASSERT_TRUE(db);
     }
     ScratchDir dir;
@@ -465,78 +464,14 @@ TEST_F(PlanDrawing, TextsComeDecoded)
 
 // ---- Drawings without handles, with repeated handles, and files that are no drawing ---------------
 
-const std::string kR12Pairs = R"(
-  0 SECTION
-  2 HEADER
-  9 $ACADVER
-  1 AC1009
-  9 $HANDSEED
-  5 30
-  0 ENDSEC
-  0 SECTION
-  2 TABLES
-  0 TABLE
-  2 LAYER
- 70 1
-  0 LAYER
-  2 0
- 70 0
- 62 7
-  6 CONTINUOUS
-  0 ENDTAB
-  0 ENDSEC
-  0 SECTION
-  2 BLOCKS
-  0 BLOCK
-  8 0
-  2 BOX
- 70 0
- 10 0.0
- 20 0.0
- 30 0.0
-  0 LINE
-  8 0
- 10 0.0
- 20 0.0
- 30 0.0
- 11 1.0
- 21 0.0
- 31 0.0
-  0 ENDBLK
-  8 0
-  0 ENDSEC
-  0 SECTION
-  2 ENTITIES
-  0 LINE
-  8 0
- 10 0.0
- 20 0.0
- 30 0.0
- 11 5.0
- 21 5.0
- 31 0.0
-  0 CIRCLE
-  8 0
- 67 1
- 10 0.0
- 20 0.0
- 30 0.0
- 40 1.0
-  0 INSERT
-  8 0
-  2 BOX
- 10 3.0
- 20 3.0
- 30 0.0
-  0 ENDSEC
-  0 EOF
-)";
+// An R12 drawing whose entities carry no handles: a line, a paper-space circle and an insert of BOX.
+const std::string kR12 = "r12-without-handles.dxf";
 
 TEST(DrawingWithoutHandles, GetsHandlesAtLoadTheSameEveryTime)
 {
     ScratchDir dir;
-    auto first = LoadPairs(dir, "r12.dxf", kR12Pairs);
-    auto second = LoadPairs(dir, "r12b.dxf", kR12Pairs);
+    auto first = LoadFixture(dir, kR12);
+    auto second = LoadDrawing(FixturePath(kR12));  // read only, as a second file
     ASSERT_TRUE(first && second);
     // Model space by the paper-space flag: the circle (67 = 1) is not in it.
     std::vector<uint64_t> handles = ModelSpaceHandles(*first);
@@ -563,12 +498,12 @@ TEST(DrawingWithoutHandles, GetsHandlesAtLoadTheSameEveryTime)
     // The handles given at load are not written: the file stays as it was.
     std::string copy = dir.File("copy.dxf");
     ASSERT_EQ(first->saveAs(T(copy).c_str()), Acad::eOk);
-    EXPECT_EQ(ReadBytes(copy), DxfFromPairs(kR12Pairs));
+    EXPECT_EQ(ReadBytes(copy), FixtureBytes(kR12));
 }
 
 TEST(DrawingWithRepeatedHandles, KeepsTheFirstAndGivesTheSecondAFreshOne)
 {
-    std::string pairs = kPlanPairs;
+    std::string pairs = FixturePairs("plan.dxf");
     // The text takes the line's handle.
     pairs.replace(pairs.find("  5 4A\n"), 7, "  5 40\n");
     ScratchDir dir;

@@ -110,14 +110,14 @@ TEST(DxfDamagedInput, EveryTruncationIsHandled)
 
 TEST(DxfDamagedInput, FilesThatCannotBeReadOrAreTooLarge)
 {
-    dxftest::TemporaryFolder folder;
-    ASSERT_FALSE(folder.path().empty());
+    fixtures::ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
     dxf::Drawing drawing;
-    EXPECT_EQ(dxf::ReadDrawingFile((folder.path() / "missing.dxf").string(), drawing).status, ReadStatus::FileAccessError);
-    EXPECT_EQ(dxf::ReadDrawingFile(folder.path().string(), drawing).status, ReadStatus::FileAccessError);
+    EXPECT_EQ(dxf::ReadDrawingFile(folder.File("missing.dxf"), drawing).status, ReadStatus::FileAccessError);
+    EXPECT_EQ(dxf::ReadDrawingFile(folder.Path(), drawing).status, ReadStatus::FileAccessError);
 
     // A sparse file of 5 GB: refused by its size, before anything is allocated or read.
-    const std::string huge = (folder.path() / "huge.dxf").string();
+    const std::string huge = folder.File("huge.dxf");
     const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, 5'000'000'000LL), 0);

@@ -1,18 +1,16 @@
 // Helpers of the DXF layer's tests: real drawings from the shared folder, tag comparison, and small
-// binary DXF fixtures built tag by tag.
+// binary DXF fixtures built tag by tag. Scratch files go in fixtures::ScratchFolder.
 #pragma once
 
 #include "dxf/DxfModel.h"
 
-#include <gtest/gtest.h>
+#include "ScratchFolder.h"
 
-#include <stdlib.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,11 +18,8 @@ namespace dxftest {
 
 inline std::filesystem::path SharedDrawings() { return std::filesystem::path(DWGDELTA_SHARED_DIR) / "drawings"; }
 
-inline std::string ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A whole file; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::filesystem::path& path) { return fixtures::ReadBytes(path.string()); }
 
 // Every drawing file of the shared folder (DXF, binary DXF and DWG), relative to it, sorted.
 inline std::vector<std::string> SharedDrawingFiles()
@@ -73,31 +68,6 @@ inline dxf::Drawing Read(const std::string& bytes)
     EXPECT_EQ(result.status, dxf::ReadStatus::Ok) << result.message;
     return drawing;
 }
-
-// A folder of its own under the temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dxftest-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    size_t EntryCount() const
-    {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path_), std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Binary DXF built tag by tag, each value encoded by its code's kind.
 class BinaryDxf {

@@ -75,9 +75,9 @@ TEST(DxfWriter, BinaryCodesKeepTheirWidth)
 
 TEST(DxfWriter, ReplacesFilesAtomically)
 {
-    dxftest::TemporaryFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    const std::filesystem::path target = folder.path() / "compare1.dwg";  // DXF text, whatever the name
+    fixtures::ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    const std::filesystem::path target = folder.File("compare1.dwg");  // DXF text, whatever the name
     dxf::Drawing drawing = dxftest::Read(kDrawing);
 
     ASSERT_TRUE(dxf::WriteDrawingFile(drawing, target.string()));
@@ -92,13 +92,13 @@ TEST(DxfWriter, ReplacesFilesAtomically)
     EXPECT_EQ(folder.EntryCount(), 1u);     // no temporary file left
 
     // A target that cannot be replaced: false, the old entry untouched, nothing left behind.
-    const std::filesystem::path occupied = folder.path() / "occupied.dxf";
+    const std::filesystem::path occupied = folder.File("occupied.dxf");
     std::filesystem::create_directory(occupied);
     std::ofstream(occupied / "inside.txt") << "kept";
     EXPECT_FALSE(dxf::WriteDrawingFile(drawing, occupied.string()));
     EXPECT_EQ(dxftest::ReadFileBytes(occupied / "inside.txt"), "kept");
     EXPECT_EQ(folder.EntryCount(), 2u);
-    EXPECT_FALSE(dxf::WriteDrawingFile(drawing, (folder.path() / "no-such-folder" / "a.dxf").string()));
+    EXPECT_FALSE(dxf::WriteDrawingFile(drawing, folder.File("no-such-folder/a.dxf")));
 }
 
 }  // namespace

@@ -31,223 +31,32 @@ struct DrawingParts {
     std::string blocks;        // BLOCK ... ENDBLK after those three
 };
 
-// Layers: "0" (10), WALLS (11, off) and NOTES (12, colour 5). Applications ACAD, APP1, APP2. Block
-// DOOR (record 30): a line (32) and an attribute definition (33). Materials 70 and 71. Objects and
-// appended entities get handles from 200 on.
+// The pairs with the text put in before the first `closing` line after the `opening` lines; a
+// newline follows it, so that a part need not end in one.
+inline std::string InsertedBefore(std::string pairs, const std::string& opening, const std::string& closing,
+                                  const std::string& text)
+{
+    const size_t opened = pairs.find(opening);
+    const size_t at = opened == std::string::npos ? opened : pairs.find(closing, opened + opening.size());
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "the base drawing has no " << closing << " after " << opening;
+        return pairs;
+    }
+    return pairs.insert(at, text + "\n");
+}
+
+// The base is tests/fixtures/engine-base.dxf: layers "0" (10), WALLS (11, off) and NOTES (12,
+// colour 5); applications ACAD, APP1, APP2; block DOOR (record 30) with a line (32) and an attribute
+// definition (33); materials 70 and 71; no entities. Objects and appended entities get handles from
+// 200 on.
 inline std::string Drawing(const DrawingParts& parts)
 {
-    return R"(
-  0 SECTION
-  2 HEADER
-  9 $ACADVER
-  1 AC1015
-  9 $DWGCODEPAGE
-  3 ANSI_1252
-  9 $HANDSEED
-  5 200
-  0 ENDSEC
-  0 SECTION
-  2 TABLES
-  0 TABLE
-  2 LAYER
-  5 2
-330 0
-100 AcDbSymbolTable
- 70 3
-  0 LAYER
-  5 10
-330 2
-100 AcDbSymbolTableRecord
-100 AcDbLayerTableRecord
-  2 0
- 70 0
- 62 7
-  6 Continuous
-  0 LAYER
-  5 11
-330 2
-100 AcDbSymbolTableRecord
-100 AcDbLayerTableRecord
-  2 WALLS
- 70 0
- 62 -3
-  6 Continuous
-  0 LAYER
-  5 12
-330 2
-100 AcDbSymbolTableRecord
-100 AcDbLayerTableRecord
-  2 NOTES
- 70 0
- 62 5
-  6 Continuous
-)" + parts.layers + R"(
-  0 ENDTAB
-  0 TABLE
-  2 APPID
-  5 9
-330 0
-100 AcDbSymbolTable
- 70 3
-  0 APPID
-  5 13
-330 9
-100 AcDbSymbolTableRecord
-100 AcDbRegAppTableRecord
-  2 ACAD
- 70 0
-  0 APPID
-  5 14
-330 9
-100 AcDbSymbolTableRecord
-100 AcDbRegAppTableRecord
-  2 APP1
- 70 0
-  0 APPID
-  5 15
-330 9
-100 AcDbSymbolTableRecord
-100 AcDbRegAppTableRecord
-  2 APP2
- 70 0
-  0 ENDTAB
-  0 TABLE
-  2 BLOCK_RECORD
-  5 1
-330 0
-100 AcDbSymbolTable
- 70 3
-  0 BLOCK_RECORD
-  5 1F
-330 1
-100 AcDbSymbolTableRecord
-100 AcDbBlockTableRecord
-  2 *Model_Space
-  0 BLOCK_RECORD
-  5 1B
-330 1
-100 AcDbSymbolTableRecord
-100 AcDbBlockTableRecord
-  2 *Paper_Space
-  0 BLOCK_RECORD
-  5 30
-330 1
-100 AcDbSymbolTableRecord
-100 AcDbBlockTableRecord
-  2 DOOR
-)" + parts.blockRecords + R"(
-  0 ENDTAB
-  0 ENDSEC
-  0 SECTION
-  2 BLOCKS
-  0 BLOCK
-  5 20
-330 1F
-100 AcDbEntity
-  8 0
-100 AcDbBlockBegin
-  2 *Model_Space
- 70 0
- 10 0.0
- 20 0.0
- 30 0.0
-  3 *Model_Space
-  0 ENDBLK
-  5 21
-330 1F
-100 AcDbEntity
-  8 0
-100 AcDbBlockEnd
-  0 BLOCK
-  5 22
-330 1B
-100 AcDbEntity
- 67 1
-  8 0
-100 AcDbBlockBegin
-  2 *Paper_Space
- 70 0
- 10 0.0
- 20 0.0
- 30 0.0
-  3 *Paper_Space
-  0 ENDBLK
-  5 23
-330 1B
-100 AcDbEntity
- 67 1
-  8 0
-100 AcDbBlockEnd
-  0 BLOCK
-  5 31
-330 30
-100 AcDbEntity
-  8 0
-100 AcDbBlockBegin
-  2 DOOR
- 70 2
- 10 0.0
- 20 0.0
- 30 0.0
-  3 DOOR
-  0 LINE
-  5 32
-330 30
-100 AcDbEntity
-  8 0
-100 AcDbLine
- 10 0.0
- 20 0.0
- 30 0.0
- 11 0.0
- 21 9.0
- 31 0.0
-  0 ATTDEF
-  5 33
-330 30
-100 AcDbEntity
-  8 0
-100 AcDbText
- 10 1.0
- 20 1.0
- 30 0.0
- 40 2.5
-  1 
-100 AcDbAttributeDefinition
-  3 Number?
-  2 NUM
- 70 0
-  0 ENDBLK
-  5 34
-330 30
-100 AcDbEntity
-  8 0
-100 AcDbBlockEnd
-)" + parts.blocks + R"(
-  0 ENDSEC
-  0 SECTION
-  2 ENTITIES
-)" + parts.entities + R"(
-  0 ENDSEC
-  0 SECTION
-  2 OBJECTS
-  0 DICTIONARY
-  5 C
-330 0
-100 AcDbDictionary
-  0 MATERIAL
-  5 70
-330 C
-100 AcDbMaterial
-  1 ByLayer
-  0 MATERIAL
-  5 71
-330 C
-100 AcDbMaterial
-  1 Global
-  0 ENDSEC
-  0 EOF
-)";
+    static const std::string base = FixturePairs("engine-base.dxf");
+    std::string pairs = InsertedBefore(base, "  0 TABLE\n  2 LAYER\n", "  0 ENDTAB\n", parts.layers);
+    pairs = InsertedBefore(pairs, "  0 TABLE\n  2 BLOCK_RECORD\n", "  0 ENDTAB\n", parts.blockRecords);
+    pairs = InsertedBefore(pairs, "  0 SECTION\n  2 BLOCKS\n", "  0 ENDSEC\n", parts.blocks);
+    pairs = InsertedBefore(pairs, "  0 SECTION\n  2 ENTITIES\n", "  0 ENDSEC\n", parts.entities);
+    return pairs;
 }
 
 inline std::string Drawing(const std::string& entities)

@@ -1,7 +1,6 @@
 #include "engine/EntityTypeCatalogue.h"
 
 #include "DrawingFixtures.h"
-#include "EntityTypeCatalogueFixture.h"
 
 #include <dbdim.h>
 #include <dbents.h>
@@ -320,12 +319,14 @@ const ClassificationCase kR12Cases[] = {
     {0x58, "TRACE", &AcDbTrace::desc, kTypeTrace},
 };
 
+// tests/fixtures/catalogue-r2000.dxf and catalogue-r12.dxf: one entity of every type and kind the
+// cases name, at the handles they name.
 class CatalogueDrawings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        r2000 = LoadPairs(dir, "catalogue2000.dxf", kCatalogueR2000Pairs);
-        r12 = LoadPairs(dir, "catalogue12.dxf", kCatalogueR12Pairs);
+        r2000 = LoadFixture(dir, "catalogue-r2000.dxf");
+        r12 = LoadFixture(dir, "catalogue-r12.dxf");
         ASSERT_TRUE(r2000);
         ASSERT_TRUE(r12);
     }

@@ -1,13 +1,13 @@
 // The open-file dialog and the folder browser, answered by the test hooks: what the request
 // carries, what comes back, and the browser's initialised and selection-changed notifications.
 #include "MfcTestSupport.h"
+#include "ScratchFolder.h"
 #include "afxdlgs.h"
 #include "commdlg.h"
 #include "shlobj.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,23 +17,6 @@
 namespace {
 
 CString Flavoured(const std::string& utf8) { return CString(cadtext::FromUtf8(utf8)); }
-
-class ScratchFolders {
-public:
-    ScratchFolders()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dd-pickers-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) root = pattern;
-        std::filesystem::create_directories(root + "/first");
-        std::filesystem::create_directories(root + "/second");
-    }
-    ~ScratchFolders()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::string root;
-};
 
 TEST(PickersTest, OpenFileRequestAndAnswer)
 {
@@ -125,9 +108,12 @@ int CALLBACK Callback(HWND window, UINT message, LPARAM lParam, LPARAM data)
 TEST(PickersTest, FolderBrowserNotifiesAndReturnsTheChosenFolder)
 {
     HookScope hooks;
-    ScratchFolders folders;
-    const CString first = Flavoured(folders.root + "/first");
-    const CString second = Flavoured(folders.root + "/second");
+    fixtures::ScratchFolder folders;
+    ASSERT_TRUE(folders.IsReady());
+    ASSERT_TRUE(std::filesystem::create_directory(folders.File("first")));
+    ASSERT_TRUE(std::filesystem::create_directory(folders.File("second")));
+    const CString first = Flavoured(folders.File("first"));
+    const CString second = Flavoured(folders.File("second"));
     BrowserLog log;
     log.initialFolder = first;
 
@@ -139,7 +125,7 @@ TEST(PickersTest, FolderBrowserNotifiesAndReturnsTheChosenFolder)
         title = browser.Title();
         flags = browser.Flags();
         EXPECT_TRUE(IsWindow(browser.Window()));
-        browser.Select(Flavoured(folders.root + "/no-such-folder"));  // ignored, as the shell does
+        browser.Select(Flavoured(folders.File("no-such-folder")));  // ignored, as the shell does
         browser.Select(second);
         return true;
     });

@@ -1,6 +1,7 @@
 // The resource compiler's parser: what each statement means, and refusals of bad scripts with
 // the line at fault.
 #include "RcParser.h"
+#include "ScratchFolder.h"
 #include "winresrc.h"
 
 #include <gtest/gtest.h>
@@ -123,8 +124,9 @@ TEST(ResourceCompilerTest, RefusesBadScriptsWithTheLine)
 
 TEST(ResourceCompilerTest, ImagesAreReadBesideTheScriptAndChecked)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("dd-rc-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    fixtures::ScratchFolder scratch;
+    ASSERT_TRUE(scratch.IsReady());
+    const std::filesystem::path folder = scratch.Path();
     const auto write = [&](const char* name, const std::string& bytes) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
     };
@@ -149,7 +151,6 @@ TEST(ResourceCompilerTest, ImagesAreReadBesideTheScriptAndChecked)
         EXPECT_FALSE(rc::CompileScriptText(std::string("\n6 BITMAP \"") + broken + "\"\n", name, refused, error)) << broken;
         EXPECT_EQ(error.line, 2) << broken;
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

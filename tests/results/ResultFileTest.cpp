@@ -3,12 +3,14 @@
 
 #include <windows.h>
 
-#include "../win/ScratchFolder.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace fixtures;
 
 namespace {
 
@@ -25,8 +27,8 @@ void PrintTo(const Row& row, std::ostream* out)
 class ResultFile : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder_.IsReady()); }
-    std::string Utf8Path() const { return folder_.Utf8("cmp.txt"); }
-    TString Path() const { return folder_.Path("cmp.txt"); }
+    std::string Utf8Path() const { return folder_.File("cmp.txt"); }
+    TString Path() const { return folder_.FileText("cmp.txt"); }
 
     std::vector<Row> Read(const TCHAR* section) const
     {
@@ -61,7 +63,7 @@ TEST_F(ResultFile, ComparisonLeavesTheExampleLinesInOrder)
     WriteResultEntry(RESULT_SECTION_ADD, 1, _T("5B"), _T("TEXT"), Path().c_str());
     WriteResultCounts(1, 1, 2, Path().c_str());
 
-    EXPECT_EQ(ReadBytes(Utf8Path()),
+    EXPECT_EQ(TryReadBytes(Utf8Path()),
               "[FILE]\n"
               "OLD=/results/compare_plan_dwg/compare1.dwg\n"
               "NEW=/results/compare_plan_dwg/compare2.dwg\n"
@@ -86,7 +88,7 @@ TEST_F(ResultFile, NoDifferenceWritesNoEntrySections)
 {
     WriteResultFilePaths(_T("/r/compare1.dwg"), _T("/r/compare2.dwg"), Path().c_str());
     WriteResultCounts(0, 0, 0, Path().c_str());
-    EXPECT_EQ(ReadBytes(Utf8Path()),
+    EXPECT_EQ(TryReadBytes(Utf8Path()),
               "[FILE]\nOLD=/r/compare1.dwg\nNEW=/r/compare2.dwg\n[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n");
     EXPECT_TRUE(ReadAll().empty());
 }
@@ -102,7 +104,7 @@ TEST_F(ResultFile, NumberingIsPerCategoryAndWalksInterleave)
     WriteResultEntry(RESULT_SECTION_ADD, 0, _T("C1"), _T("MTEXT"), Path().c_str());
     WriteResultCounts(3, 2, 1, Path().c_str());
 
-    EXPECT_EQ(ReadBytes(Utf8Path()),
+    EXPECT_EQ(TryReadBytes(Utf8Path()),
               "[DIFF]\n0=A1_LINE\n1=A2_ARC\n2=A3_LWPOLYLINE\n"
               "[DELETE]\n0=B1_CIRCLE\n1=B2_3DFACE\n"
               "[ADD]\n0=C1_MTEXT\n"
@@ -119,7 +121,7 @@ TEST_F(ResultFile, ComparingAgainReadsOnlyTheNewDifferences)
     WriteResultEntry(RESULT_SECTION_DIFF, 0, _T("20"), _T("LINE"), Path().c_str());
     WriteResultCounts(1, 0, 0, Path().c_str());
 
-    EXPECT_EQ(ReadBytes(Utf8Path()), "[DIFF]\n0=20_LINE\n1=10_OLD\n2=10_OLD\n[COUNT]\nDIFF=1\nDELETE=0\nADD=0\n")
+    EXPECT_EQ(TryReadBytes(Utf8Path()), "[DIFF]\n0=20_LINE\n1=10_OLD\n2=10_OLD\n[COUNT]\nDIFF=1\nDELETE=0\nADD=0\n")
         << "older entries stay in the file";
     EXPECT_EQ(ReadAll(), (std::vector<Row>{{"20", "LINE", "DIFF"}}));
 }
@@ -132,7 +134,7 @@ TEST_F(ResultFile, MissingFileReadsEmpty)
 
 TEST_F(ResultFile, WriteIntoMissingFolderGoesUnnoticed)
 {
-    const TString path = folder_.Path("gone/cmp.txt");
+    const TString path = folder_.FileText("gone/cmp.txt");
     WriteResultEntry(RESULT_SECTION_DIFF, 0, _T("1"), _T("LINE"), path.c_str());
     WriteResultCounts(1, 0, 0, path.c_str());
     EXPECT_TRUE(ReadResultSection(RESULT_SECTION_DIFF, path.c_str()).empty());
@@ -140,7 +142,7 @@ TEST_F(ResultFile, WriteIntoMissingFolderGoesUnnoticed)
 
 TEST_F(ResultFile, NonAsciiResultPathsReadBack)
 {
-    const TString folder = folder_.Path("compare_pl\xC3\xA4n_dwg");
+    const TString folder = folder_.FileText("compare_pl\xC3\xA4n_dwg");
     WriteResultFilePaths((folder + _T("/compare1.dwg")).c_str(), (folder + _T("/compare2.dwg")).c_str(), Path().c_str());
     TCHAR buffer[1024];
     GetPrivateProfileString(RESULT_SECTION_FILE, RESULT_KEY_OLD, _T(""), buffer, 1024, Path().c_str());

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "../win/ScratchFolder.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <string>
+
+using namespace fixtures;
 
 namespace {
 
@@ -32,8 +34,8 @@ protected:
     }
     void TearDown() override { SetSettingsFilePath(nullptr); }
 
-    std::string Utf8Path() const { return folder_.Utf8("settings.ini"); }
-    TString Path() const { return folder_.Path("settings.ini"); }
+    std::string Utf8Path() const { return folder_.File("settings.ini"); }
+    TString Path() const { return folder_.FileText("settings.ini"); }
 
     ScratchFolder folder_;
 };
@@ -108,7 +110,7 @@ TEST_F(SettingsStore, LowerCaseKeysAreFound)
     EXPECT_EQ(ReadSettingInt(SETTING_AUTODELETE, kDefaultAutoDelete), 0);
     EXPECT_EQ(ReadText(SETTING_TEMPPATH, _T("")), _T("/srv/results"));
     WriteSettingInt(SETTING_LAYER, 0);
-    EXPECT_EQ(ReadBytes(Utf8Path()), "[cmp]\nlayer=0\ncoloradd=7\nautodelete=0\ntemppath=/srv/results\n");
+    EXPECT_EQ(TryReadBytes(Utf8Path()), "[cmp]\nlayer=0\ncoloradd=7\nautodelete=0\ntemppath=/srv/results\n");
 }
 
 TEST_F(SettingsStore, ChangeBetweenReadsIsSeen)
@@ -125,7 +127,7 @@ TEST_F(SettingsStore, IntegersAreWrittenInDecimal)
 {
     WriteSettingInt(SETTING_COLORADD, 140);
     WriteSettingInt(SETTING_COLORDELETE, -1);
-    EXPECT_EQ(ReadBytes(Utf8Path()), "[CMP]\nCOLORADD=140\nCOLORDELETE=-1\n");
+    EXPECT_EQ(TryReadBytes(Utf8Path()), "[CMP]\nCOLORADD=140\nCOLORDELETE=-1\n");
     EXPECT_EQ(ReadSettingInt(SETTING_COLORDELETE, kDefaultColorDelete), -1);
 }
 
@@ -162,21 +164,21 @@ TEST_F(SettingsStore, NonAsciiPathsSurviveAWriteAndARead)
         _T("/srv/\u043f\u0440\u043e\u0435\u043a\u0442/"),
     };
     // The settings file's own folder is not plain ASCII either.
-    ASSERT_EQ(::mkdir(folder_.Utf8("Einstellungen \xE2\x82\xAC").c_str(), 0700), 0);
-    const TString path = folder_.Path("Einstellungen \xE2\x82\xAC/settings.ini");
+    ASSERT_EQ(::mkdir(folder_.File("Einstellungen \xE2\x82\xAC").c_str(), 0700), 0);
+    const TString path = folder_.FileText("Einstellungen \xE2\x82\xAC/settings.ini");
     SetSettingsFilePath(path.c_str());
     for (const TCHAR* value : values) {
         WriteSetting(SETTING_TEMPPATH, value);
         EXPECT_EQ(ReadText(SETTING_TEMPPATH, _T("")), value) << cadtext::ToUtf8(value);
     }
-    EXPECT_EQ(ReadBytes(folder_.Utf8("Einstellungen \xE2\x82\xAC/settings.ini")),
+    EXPECT_EQ(TryReadBytes(folder_.File("Einstellungen \xE2\x82\xAC/settings.ini")),
               "[CMP]\nTempPath=/srv/\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/\n");
 }
 
 TEST_F(SettingsStore, FailedWriteIsIgnoredAndReadsGiveTheOldValue)
 {
-    WriteBytes(folder_.Utf8("plain"), "a file, not a folder");
-    SetSettingsFilePath(folder_.Path("plain/settings.ini").c_str());
+    WriteBytes(folder_.File("plain"), "a file, not a folder");
+    SetSettingsFilePath(folder_.FileText("plain/settings.ini").c_str());
     WriteSettingInt(SETTING_LAYER, 1);
     EXPECT_EQ(ReadSettingInt(SETTING_LAYER, kDefaultIgnoreFlag), 0);
 }
@@ -213,7 +215,7 @@ const FixtureInt kFixtureInts[] = {
 
 TEST_F(SettingsStore, FixtureReadsTheSameInEveryRelease)
 {
-    auto bytes = ReadBytes(kFixture);
+    auto bytes = TryReadBytes(kFixture);
     ASSERT_TRUE(bytes.has_value()) << kFixture;
     WriteBytes(Utf8Path(), *bytes);
     for (const auto& k : kFixtureInts) EXPECT_EQ(ReadSettingInt(k.key, -1), k.value) << cadtext::ToUtf8(k.key);
@@ -222,15 +224,15 @@ TEST_F(SettingsStore, FixtureReadsTheSameInEveryRelease)
 
 TEST_F(SettingsStore, EveryReleaseWritesTheFixtureBytes)
 {
-    auto bytes = ReadBytes(kFixture);
+    auto bytes = TryReadBytes(kFixture);
     ASSERT_TRUE(bytes.has_value()) << kFixture;
     for (const auto& k : kFixtureInts) WriteSettingInt(k.key, k.value);
     for (const auto& k : kFixtureTexts) WriteSetting(k.key, k.value);
-    EXPECT_EQ(ReadBytes(Utf8Path()), *bytes);
+    EXPECT_EQ(TryReadBytes(Utf8Path()), *bytes);
 
     // Written again over the fixture, nothing moves.
     for (const auto& k : kFixtureTexts) WriteSetting(k.key, k.value);
-    EXPECT_EQ(ReadBytes(Utf8Path()), *bytes);
+    EXPECT_EQ(TryReadBytes(Utf8Path()), *bytes);
 }
 
 // ---- The file's place -------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// Small drawings for tests: DXF written as one "code value" pair per line, turned into a real DXF
-// file in a scratch folder and read into a database.
+// Drawings for tests: the fixture drawings of tests/fixtures (see the README there), small ones
+// written in the test as one "code value" pair per line, and the real drawings of the shared
+// folder; each read into a database from a file.
 #pragma once
 
 #include <standin_os.h>
@@ -7,14 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace fixtures {
 
@@ -43,40 +46,48 @@ inline std::string DxfFromPairs(const std::string& pairs)
     return out;
 }
 
-// A folder of its own under the system's temporary folder, removed with the object.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dwgdelta-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        m_path = made ? made : pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& Path() const { return m_path; }
+// The drawing tests' name for the scratch folder.
+using ScratchDir = ScratchFolder;
 
-private:
-    std::string m_path;
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
+// The inverse of DxfFromPairs for DXF text whose lines end in "\n": one "code value" line per pair,
+// the code right-aligned in three columns as DxfFromPairs writes it.
+inline std::string PairsFromDxf(const std::string& dxf)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    std::istringstream in(dxf);
+    std::string code, value, out;
+    while (std::getline(in, code)) {
+        const size_t start = code.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        if (!std::getline(in, value)) {
+            ADD_FAILURE() << "DXF text ends after the code " << code;
+            break;
+        }
+        char padded[16];
+        std::snprintf(padded, sizeof padded, "%3s", code.substr(start).c_str());
+        out += padded;
+        out += ' ';
+        out += value;
+        out += '\n';
+    }
+    return out;
 }
 
-inline std::string ReadBytes(const std::string& path)
+// A drawing of tests/fixtures.
+inline std::string FixturePath(const std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+    return std::string(DWGDELTA_SOURCE_DIR) + "/tests/fixtures/" + name;
 }
+
+// Its bytes; fails the test when it cannot be read.
+inline std::string FixtureBytes(const std::string& name)
+{
+    std::optional<std::string> bytes = TryReadBytes(FixturePath(name));
+    EXPECT_TRUE(bytes.has_value()) << "no fixture " << FixturePath(name);
+    return bytes.value_or(std::string());
+}
+
+// Its pairs, for tests that make their drawings by editing it.
+inline std::string FixturePairs(const std::string& name) { return PairsFromDxf(FixtureBytes(name)); }
 
 // Reads a file into a new database; fails the test when it cannot.
 inline std::unique_ptr<AcDbDatabase> LoadDrawing(const std::string& path)
@@ -92,6 +103,15 @@ inline std::unique_ptr<AcDbDatabase> LoadPairs(const ScratchDir& dir, const std:
 {
     std::string path = dir.File(name);
     WriteBytes(path, DxfFromPairs(pairs));
+    return LoadDrawing(path);
+}
+
+// A copy of the fixture in the scratch folder under the same name, read into a new database: the
+// test may change and save its drawing and the source tree stays as it is.
+inline std::unique_ptr<AcDbDatabase> LoadFixture(const ScratchDir& dir, const std::string& name)
+{
+    std::string path = dir.File(name);
+    WriteBytes(path, FixtureBytes(name));
     return LoadDrawing(path);
 }
 

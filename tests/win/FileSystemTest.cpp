@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+using namespace fixtures;
+
 namespace {
 
 class TemporaryFolderVariable : public ::testing::Test {
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(Folders, CreateRemoveAndTest)
 {
-    const TString sub = folder_.Path("r\xC3\xA9sultat");
+    const TString sub = folder_.FileText("r\xC3\xA9sultat");
     EXPECT_FALSE(PathFileExists(sub.c_str()));
     EXPECT_FALSE(PathIsDirectory(sub.c_str()));
     ASSERT_TRUE(CreateDirectory(sub.c_str(), nullptr));
@@ -90,8 +92,8 @@ TEST_F(Folders, CreateRemoveAndTest)
 
 TEST_F(Folders, CreateNeedsTheParent)
 {
-    EXPECT_FALSE(CreateDirectory(folder_.Path("a/b").c_str(), nullptr));
-    EXPECT_FALSE(PathFileExists(folder_.Path("a").c_str()));
+    EXPECT_FALSE(CreateDirectory(folder_.FileText("a/b").c_str(), nullptr));
+    EXPECT_FALSE(PathFileExists(folder_.FileText("a").c_str()));
 }
 
 TEST_F(Folders, EmptyAndNullPathsFail)
@@ -105,10 +107,10 @@ TEST_F(Folders, EmptyAndNullPathsFail)
 
 TEST_F(Folders, DeleteFileRemovesALinkNotItsTarget)
 {
-    WriteBytes(folder_.Utf8("target"), "kept");
-    ASSERT_EQ(::symlink("target", folder_.Utf8("link").c_str()), 0);
-    EXPECT_TRUE(DeleteFile(folder_.Path("link").c_str()));
-    EXPECT_EQ(ReadBytes(folder_.Utf8("target")), "kept");
+    WriteBytes(folder_.File("target"), "kept");
+    ASSERT_EQ(::symlink("target", folder_.File("link").c_str()), 0);
+    EXPECT_TRUE(DeleteFile(folder_.FileText("link").c_str()));
+    EXPECT_EQ(TryReadBytes(folder_.File("target")), "kept");
 }
 
 }  // namespace

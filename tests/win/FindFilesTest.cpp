@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+using namespace fixtures;
+
 namespace {
 
 // Name (UTF-8) and whether the entry came back as a folder.
@@ -34,11 +36,11 @@ protected:
         ASSERT_TRUE(folder_.IsReady());
         for (const char* name : {"plan.DWG", "Plan2.dwg", "notes.txt", "a.dwgx", ".hidden.dwg", "noextension",
                                  "\xC3\x89t\xC3\xA9.Dwg"}) {
-            WriteBytes(folder_.Utf8(name), "x");
+            WriteBytes(folder_.File(name), "x");
         }
-        ASSERT_EQ(::mkdir(folder_.Utf8("sub.dwg").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(folder_.File("sub.dwg").c_str(), 0700), 0);
     }
-    TString Pattern(const std::string& pattern) const { return folder_.Path(pattern); }
+    TString Pattern(const std::string& pattern) const { return folder_.FileText(pattern); }
 
     ScratchFolder folder_;
 };
@@ -104,7 +106,7 @@ TEST_F(FindFiles, EndedAndClosedSearches)
 TEST_F(FindFiles, NarrowAndWideWalkTheSameSearch)
 {
     WIN32_FIND_DATAA narrow;
-    HANDLE search = FindFirstFileA(folder_.Utf8("*.dwg").c_str(), &narrow);
+    HANDLE search = FindFirstFileA(folder_.File("*.dwg").c_str(), &narrow);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     std::set<std::string> names{narrow.cFileName};
     WIN32_FIND_DATAW wide;

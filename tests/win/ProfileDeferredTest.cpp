@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace fixtures;
+
 namespace {
 
 std::string Bytes(const std::string& path)
@@ -21,7 +23,7 @@ std::string Bytes(const std::string& path)
 TEST(DeferredProfileWrites, HoldWritesUntilTheEndAndThenWriteOnce)
 {
     ScratchFolder folder;
-    const std::string path = folder.Utf8("cmp.txt");
+    const std::string path = folder.File("cmp.txt");
     { std::ofstream(path) << "[FILE]\nOLD=a\n"; }
     ASSERT_TRUE(BeginDeferredProfileWritesA(path.c_str()));
     EXPECT_FALSE(BeginDeferredProfileWritesA(path.c_str()));  // one scope at a time
@@ -43,7 +45,7 @@ TEST(DeferredProfileWrites, HoldWritesUntilTheEndAndThenWriteOnce)
 TEST(DeferredProfileWrites, LeaveAFileAloneWhenNothingWasWritten)
 {
     ScratchFolder folder;
-    const std::string path = folder.Utf8("missing.txt");
+    const std::string path = folder.File("missing.txt");
     ASSERT_TRUE(BeginDeferredProfileWritesA(path.c_str()));
     EXPECT_EQ(GetPrivateProfileIntA("COUNT", "DIFF", 7, path.c_str()), 7u);
     ASSERT_TRUE(EndDeferredProfileWritesA(path.c_str()));

@@ -15,6 +15,8 @@
 
 using namespace std::literals;
 
+using namespace fixtures;
+
 namespace {
 
 constexpr DWORD kBufferSize = 1024;
@@ -46,8 +48,8 @@ TString ReadText(const TString& file, const TString& section, const TString& key
 class ProfileFile : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder_.IsReady()); }
-    std::string Utf8Path() const { return folder_.Utf8("settings.ini"); }
-    TString Path() const { return folder_.Path("settings.ini"); }
+    std::string Utf8Path() const { return folder_.File("settings.ini"); }
+    TString Path() const { return folder_.FileText("settings.ini"); }
 
     ScratchFolder folder_;
 };
@@ -244,7 +246,7 @@ TEST_P(ProfileWrite, ChangesOnlyWhatItWrites)
 
     EXPECT_EQ(WritePrivateProfileString(Pointer(section), Pointer(key), Pointer(value), Path().c_str()), c.result);
 
-    auto after = ReadBytes(Utf8Path());
+    auto after = TryReadBytes(Utf8Path());
     ASSERT_EQ(after.has_value(), c.after.has_value());
     if (c.after) {
         EXPECT_EQ(*after, std::string(*c.after));
@@ -264,7 +266,7 @@ TEST_F(ProfileFile, WritesBuildTheFileInOrder)
     ASSERT_TRUE(WritePrivateProfileString(_T("OTHER"), _T("X"), _T("y"), Path().c_str()));
     ASSERT_TRUE(WritePrivateProfileString(_T("cmp"), _T("isdir"), _T("1"), Path().c_str()));
     ASSERT_TRUE(WritePrivateProfileString(_T("CMP"), _T("COLOR"), _T("0"), Path().c_str()));
-    EXPECT_EQ(ReadBytes(Utf8Path()), "[CMP]\nISDIR=1\nLAYER=1\nCOLOR=0\n[OTHER]\nX=y\n");
+    EXPECT_EQ(TryReadBytes(Utf8Path()), "[CMP]\nISDIR=1\nLAYER=1\nCOLOR=0\n[OTHER]\nX=y\n");
 }
 
 // ---- Listings and buffers ---------------------------------------------------------------------
@@ -323,13 +325,13 @@ TEST_F(ProfileFile, NarrowCutNeverSplitsACharacter)
 
 TEST_F(ProfileFile, NarrowAndWideFormsShareTheBytes)
 {
-    const std::wstring widePath = cadtext::WideFromUtf8(folder_.Utf8("pl\xC3\xA4ne.ini"));
+    const std::wstring widePath = cadtext::WideFromUtf8(folder_.File("pl\xC3\xA4ne.ini"));
     ASSERT_TRUE(WritePrivateProfileStringW(L"CMP", L"LASTOLD", L"/d/\u56f3\u9762 \u00e9.dwg", widePath.c_str()));
-    EXPECT_EQ(ReadBytes(folder_.Utf8("pl\xC3\xA4ne.ini")), "[CMP]\nLASTOLD=/d/\xE5\x9B\xB3\xE9\x9D\xA2 \xC3\xA9.dwg\n");
+    EXPECT_EQ(TryReadBytes(folder_.File("pl\xC3\xA4ne.ini")), "[CMP]\nLASTOLD=/d/\xE5\x9B\xB3\xE9\x9D\xA2 \xC3\xA9.dwg\n");
     char narrow[kBufferSize];
-    GetPrivateProfileStringA("CMP", "LASTOLD", "", narrow, kBufferSize, folder_.Utf8("pl\xC3\xA4ne.ini").c_str());
+    GetPrivateProfileStringA("CMP", "LASTOLD", "", narrow, kBufferSize, folder_.File("pl\xC3\xA4ne.ini").c_str());
     EXPECT_EQ(std::string(narrow), "/d/\xE5\x9B\xB3\xE9\x9D\xA2 \xC3\xA9.dwg");
-    ASSERT_TRUE(WritePrivateProfileStringA("CMP", "LASTNEW", "\xC3\xA9", folder_.Utf8("pl\xC3\xA4ne.ini").c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("CMP", "LASTNEW", "\xC3\xA9", folder_.File("pl\xC3\xA4ne.ini").c_str()));
     wchar_t wide[kBufferSize];
     GetPrivateProfileStringW(L"CMP", L"LASTNEW", L"", wide, kBufferSize, widePath.c_str());
     EXPECT_EQ(std::wstring(wide), L"\u00e9");
@@ -369,14 +371,14 @@ TEST_F(ProfileFile, ReplacedFileIsSeen)
 {
     // An editor that saves by rename gives the path a new file of the same size and times.
     WriteBytes(Utf8Path(), "[CMP]\nK=a\n");
-    WriteBytes(folder_.Utf8("new.ini"), "[CMP]\nK=b\n");
+    WriteBytes(folder_.File("new.ini"), "[CMP]\nK=b\n");
     timespec stamp[2] = {{1000000000, 0}, {1000000000, 0}};
     ::utimensat(AT_FDCWD, Utf8Path().c_str(), stamp, 0);
-    ::utimensat(AT_FDCWD, folder_.Utf8("new.ini").c_str(), stamp, 0);
+    ::utimensat(AT_FDCWD, folder_.File("new.ini").c_str(), stamp, 0);
     ::usleep(200 * 1000);
     EXPECT_EQ(ReadText(Path(), _T("CMP"), _T("K")), _T("a"));
     EXPECT_EQ(ReadText(Path(), _T("CMP"), _T("K")), _T("a"));
-    ASSERT_EQ(::rename(folder_.Utf8("new.ini").c_str(), Utf8Path().c_str()), 0);
+    ASSERT_EQ(::rename(folder_.File("new.ini").c_str(), Utf8Path().c_str()), 0);
     EXPECT_EQ(ReadText(Path(), _T("CMP"), _T("K")), _T("b"));
 }
 
@@ -391,10 +393,10 @@ TEST_F(ProfileFile, DeletedFileGivesDefaultsAgain)
 TEST_F(ProfileFile, ManyFilesReadInTurnStayApart)
 {
     // More files than any cache keeps, read round and round.
-    for (int i = 0; i < 50; ++i) WriteBytes(folder_.Utf8(std::to_string(i)), "[A]\nK=" + std::to_string(i) + "\n");
+    for (int i = 0; i < 50; ++i) WriteBytes(folder_.File(std::to_string(i)), "[A]\nK=" + std::to_string(i) + "\n");
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 50; ++i) {
-            ASSERT_EQ(GetPrivateProfileInt(_T("A"), _T("K"), -1, folder_.Path(std::to_string(i)).c_str()), UINT(i));
+            ASSERT_EQ(GetPrivateProfileInt(_T("A"), _T("K"), -1, folder_.FileText(std::to_string(i)).c_str()), UINT(i));
         }
     }
 }
@@ -417,24 +419,24 @@ TEST_F(ProfileFile, WriteKeepsPermissionsAndLeavesNoSibling)
     struct stat info {};
     ASSERT_EQ(::stat(Utf8Path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(FolderNames(folder_.Utf8()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(FolderNames(folder_.Path()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(ProfileFile, WriteThroughSymbolicLinkKeepsTheLink)
 {
-    ASSERT_EQ(::mkdir(folder_.Utf8("real").c_str(), 0700), 0);
-    WriteBytes(folder_.Utf8("real/settings.ini"), "[CMP]\nK=1\n");
+    ASSERT_EQ(::mkdir(folder_.File("real").c_str(), 0700), 0);
+    WriteBytes(folder_.File("real/settings.ini"), "[CMP]\nK=1\n");
     ASSERT_EQ(::symlink("real/settings.ini", Utf8Path().c_str()), 0);
     ASSERT_TRUE(WritePrivateProfileString(_T("CMP"), _T("K"), _T("2"), Path().c_str()));
     struct stat info {};
     ASSERT_EQ(::lstat(Utf8Path().c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(ReadBytes(folder_.Utf8("real/settings.ini")), "[CMP]\nK=2\n");
+    EXPECT_EQ(TryReadBytes(folder_.File("real/settings.ini")), "[CMP]\nK=2\n");
 }
 
 TEST_F(ProfileFile, WriteIntoReadOnlyFolderFailsWithoutDamage)
 {
-    const std::string folder = folder_.Utf8("locked");
+    const std::string folder = folder_.File("locked");
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     const std::string file = folder + "/settings.ini";
     const std::string before = "[CMP]\nK=1\n; every byte stays\n";
@@ -446,7 +448,7 @@ TEST_F(ProfileFile, WriteIntoReadOnlyFolderFailsWithoutDamage)
     EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), _T("K"), _T("2"), path.c_str()));
     EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), _T("NEW"), _T("2"), path.c_str()));
     EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), nullptr, nullptr, path.c_str()));
-    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(TryReadBytes(file), before);
     EXPECT_EQ(ReadText(path, _T("CMP"), _T("K")), _T("1"));
 }
 
@@ -458,17 +460,17 @@ TEST_F(ProfileFile, WriteIntoReadOnlyFileFailsWithoutDamage)
     WriteLock lock(Utf8Path());
     if (!lock.Holds()) GTEST_SKIP() << "this process writes read-only files";
     EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), _T("K"), _T("2"), Path().c_str()));
-    EXPECT_EQ(ReadBytes(Utf8Path()), before);
-    EXPECT_EQ(FolderNames(folder_.Utf8()), std::vector<std::string>{"settings.ini"}) << "no sibling left behind";
+    EXPECT_EQ(TryReadBytes(Utf8Path()), before);
+    EXPECT_EQ(FolderNames(folder_.Path()), std::vector<std::string>{"settings.ini"}) << "no sibling left behind";
 }
 
 TEST_F(ProfileFile, WriteUnderARegularFileFails)
 {
     // A folder that cannot exist holds for every user, root included.
-    WriteBytes(folder_.Utf8("plain"), "not a folder");
-    const TString path = folder_.Path("plain/settings.ini");
+    WriteBytes(folder_.File("plain"), "not a folder");
+    const TString path = folder_.FileText("plain/settings.ini");
     EXPECT_FALSE(WritePrivateProfileString(_T("CMP"), _T("K"), _T("2"), path.c_str()));
-    EXPECT_EQ(ReadBytes(folder_.Utf8("plain")), "not a folder");
+    EXPECT_EQ(TryReadBytes(folder_.File("plain")), "not a folder");
     EXPECT_EQ(ReadText(path, _T("CMP"), _T("K")), kDefault);
 }
 
@@ -498,7 +500,7 @@ TEST_F(ProfileFile, HugeFileReadsAndWritesWithoutLosingBytes)
 
     ASSERT_TRUE(WritePrivateProfileString(_T("CMP"), _T("LAYER"), _T("1"), Path().c_str()));
     file[12] = '1';
-    auto after = ReadBytes(Utf8Path());
+    auto after = TryReadBytes(Utf8Path());
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(after->size(), file.size());
     EXPECT_TRUE(*after == file) << "every other byte kept";
