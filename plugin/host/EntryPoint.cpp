@@ -2,7 +2,7 @@
 #include "host/CommandTable.h"
 #include "host/MenuInstallation.h"
 #include "module/ModuleResourceScope.h"
-#include "host/ZoomTracker.h"
+#include "module/ZoomTracker.h"
 #include "results/ResultDock.h"
 #include "settings/SettingsStore.h"
 

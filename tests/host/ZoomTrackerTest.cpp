@@ -1,4 +1,4 @@
-#include "host/ZoomTracker.h"
+#include "module/ZoomTracker.h"
 
 #include <aced.h>
 
