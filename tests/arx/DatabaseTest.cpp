@@ -1,4 +1,5 @@
 #include "DrawingFixtures.h"
+#include "DwgConverterFixtures.h"
 
 #include <adslib.h>
 #include <dbdim.h>
@@ -529,21 +530,26 @@ TEST(DrawingWithRepeatedHandles, KeepsTheFirstAndGivesTheSecondAFreshOne)
 TEST(DrawingFiles, AreRefusedWithAStatusThatSaysWhy)
 {
     ScratchDir dir;
+    // A DWG file whose converter fails: not one this host could read.
+    ConverterScope converter(Converter(FakeConverter("fail")));
     struct Case {
         const char* name;
         std::string bytes;
         Acad::ErrorStatus expected;
+        const char* reason;  // a part of the reason noted for the user
     } cases[] = {
-        {"real.dwg", std::string("AC1015\0\0\0\0\0", 11) + std::string(200, '\x01'), Acad::eDwgNotSupported},
-        {"garbage.dxf", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), Acad::eBadDwgHeader},
+        {"real.dwg", std::string("AC1015\0\0\0\0\0", 11) + std::string(200, '\x01'), Acad::eDwgNotSupported, "the drawing's header is bad"},
+        {"garbage.dxf", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), Acad::eBadDwgHeader, "not a number"},
     };
     for (const Case& c : cases) {
         WriteBytes(dir.File(c.name), c.bytes);
         AcDbDatabase db(false, true);
         EXPECT_EQ(db.readDwgFile(T(dir.File(c.name)).c_str()), c.expected) << c.name;
+        EXPECT_NE(arx::TakeReadFailureNote().find(c.reason), std::string::npos) << c.name;
     }
     AcDbDatabase db(false, true);
     EXPECT_EQ(db.readDwgFile(T(dir.File("missing.dwg")).c_str()), Acad::eFileAccessErr);
+    EXPECT_NE(arx::TakeReadFailureNote().find("No such file"), std::string::npos);
     AcDbBlockTable* table = nullptr;
     EXPECT_NE(db.getSymbolTable(table, AcDb::kForRead), Acad::eOk);
 }

@@ -74,6 +74,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The reader's message as a sentence of its own on the command line.
+std::string ReasonLine(std::string message)
+{
+    if (message.empty()) return message;
+    if (message.front() >= 'a' && message.front() <= 'z') message.front() = static_cast<char>(message.front() - 'a' + 'A');
+    if (message.back() != '.' && message.back() != '!' && message.back() != '?') message += '.';
+    return message;
+}
+
 const char* const kModelSpaceName = "*Model_Space";
 
 // Where an entity of the entity section goes while the spaces are not known yet: by its
@@ -151,6 +160,7 @@ uint64_t DatabaseImpl::TakeHandle()
 Acad::ErrorStatus DatabaseImpl::Load(const std::string& utf8Path)
 {
     dxf::ReadResult result = dxf::ReadDrawingFile(utf8Path, drawing);
+    if (result.status != dxf::ReadStatus::Ok) NoteReadFailure(ReasonLine(result.message));
     switch (result.status) {
     case dxf::ReadStatus::Ok: break;
     case dxf::ReadStatus::FileAccessError: return Acad::eFileAccessErr;

@@ -116,6 +116,10 @@ AcRxClass* ClassOfObject(const std::string& typeName, dxf::SectionKind section, 
 AcRxClass* TableClassOf(const std::string& tableName);
 AcRxObject* CreateObjectOf(AcRxClass* objectClass);
 
+// The reason of the last failed read, printed after the next text on the command line (Editor.cpp).
+void NoteReadFailure(const std::string& reason);
+void DropReadFailureNote();
+
 // Text conversions between the API's ACHAR texts and the drawing's UTF-8.
 std::basic_string<ACHAR> ToAchar(const std::string& utf8);
 std::string FromAchar(const ACHAR* text);
