@@ -590,8 +590,15 @@ TEST(RealDrawings, LoadWithUniqueHandlesAndReadableDataLists)
             ASSERT_GE(codes.size(), 3u);
             EXPECT_EQ(codes[0], -1);
             EXPECT_EQ(codes[1], 0);
-            // The handle follows the type, or the layer where the file wrote it so (R12 polylines).
-            EXPECT_TRUE(codes[2] == 5 || (codes[2] == 8 && codes[3] == 5)) << std::hex << handle;
+            // The handle stands once, among the common groups where the file wrote it: after the
+            // type, after the layer (R12 polylines), after 100, 8, 62 and 6 (a surveying instrument).
+            std::vector<std::string> handleItems;
+            for (const resbuf* r = list; r && r->restype != -3; r = r->rbnext) {
+                if (r->restype == 5) handleItems.push_back(U(r->resval.rstring));
+            }
+            char expected[20];
+            std::snprintf(expected, sizeof expected, "%llX", static_cast<unsigned long long>(handle));
+            EXPECT_EQ(handleItems, std::vector<std::string>{expected}) << std::hex << handle;
             acutRelRb(list);
         }
         std::string copy = dir.File("copy.dxf");

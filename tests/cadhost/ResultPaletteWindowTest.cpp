@@ -1,9 +1,7 @@
 // The plug-in loaded into the windowed host: a comparison shows both result drawings side by side
 // and the result palette docked beside them, and Exit closes the drawings again.
-#include "HostWindowFixture.h"
+#include "PlugInWindowFixture.h"
 #include "ScriptedInput.h"
-
-#include <rxregsvc.h>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -19,38 +17,6 @@
 using namespace hostwindow;
 
 namespace {
-
-QDockWidget* Palette(QWidget* window)
-{
-    for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
-        if (dock->windowTitle() == QStringLiteral("Compare Result Window")) return dock;
-    }
-    return nullptr;
-}
-
-class PlugInInHostWindow : public HostWindowTest {
-protected:
-    void SetUp() override
-    {
-        HostWindowTest::SetUp();
-        // The module in a folder of the test's own, beside a settings file that keeps results there.
-        module = dir.File("dwgdelta.arx");
-        std::filesystem::copy_file(std::string(DWGDELTA_BINARY_DIR) + "/modules/dwgdelta" +
-                                       std::to_string(CADPLATFORM_RELEASE) + ".arx",
-                                   module);
-        std::filesystem::create_directory(dir.File("results"));
-        fixtures::WriteBytes(dir.File("settings.ini"), "[CMP]\nTempPath=" + dir.File("results") + "\n");
-        TString why;
-        ASSERT_TRUE(acrxDynamicLinker->loadModule(fixtures::T(module).c_str(), why)) << fixtures::U(why);
-    }
-    void TearDown() override
-    {
-        TString why;
-        acrxDynamicLinker->unloadModule(fixtures::T(module).c_str(), why);
-        HostWindowTest::TearDown();
-    }
-    std::string module;
-};
 
 TEST_F(PlugInInHostWindow, AComparisonShowsBothDrawingsSideBySideAndThePalette)
 {
