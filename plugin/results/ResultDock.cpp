@@ -3,6 +3,7 @@
 #include "module/ModuleResourceScope.h"
 #include "module/ModuleStrings.h"
 #include "results/ResultPalette.h"
+#include "results/ResultState.h"
 
 #include <afxdd_.h>
 #include <afxframe.h>
@@ -12,7 +13,6 @@
 namespace {
 
 const CLSID kToolId = {0xCCA1C6DF, 0xA1AF, 0x4BAE, {0x9C, 0x46, 0x96, 0x2F, 0x9B, 0x64, 0x2E, 0xAD}};
-
 
 std::unique_ptr<CDock> g_bar;
 
@@ -58,6 +58,7 @@ BOOL CDlgResult::OnInitDialog()
     m_list.InsertColumn(0, ModuleString(IDS_COLUMN_HANDLE).c_str(), LVCFMT_LEFT, 50);
     m_list.InsertColumn(1, ModuleString(IDS_COLUMN_TYPE).c_str(), LVCFMT_LEFT, 60);
     m_list.InsertColumn(2, ModuleString(IDS_COLUMN_STATUS).c_str(), LVCFMT_LEFT, 80);
+    acdbNameClear(TheResultState().highlighted);
     ShowRows();
     return TRUE;
 }
@@ -160,13 +161,13 @@ void SetUpResultPalette()
     frame->RecalcLayout();
     PaletteHooks().showMessage = &ShowPaletteMessage;
     PaletteHooks().rowsChanged = &RefreshRows;
+    PaletteHooks().showPalette = &ShowResultPalette;
 }
 
 void DestroyResultPalette()
 {
     if (!g_bar) return;
-    PaletteHooks().showMessage = nullptr;
-    PaletteHooks().rowsChanged = nullptr;
+    PaletteHooks() = ResultPaletteHooks();
     g_bar->DestroyWindow();
     g_bar.reset();
 }
