@@ -54,6 +54,10 @@ protected:
 
 TEST_F(PlugInInHostWindow, AComparisonShowsBothDrawingsSideBySideAndThePalette)
 {
+    // Wide enough for the palette at its full width and two drawings that still show the deleted
+    // column at compare1's right edge.
+    window->resize(1400, 800);
+    QApplication::processEvents();
     QDockWidget* palette = Palette(window.get());
     ASSERT_NE(palette, nullptr) << "the palette is made, hidden, when the plug-in loads";
     EXPECT_FALSE(palette->isVisible());
