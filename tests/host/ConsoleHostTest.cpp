@@ -20,6 +20,7 @@ TEST(ConsoleHost, LoadsListsUnloadsAndLoadsThePlugInAgain)
                       {"--load", module});
     EXPECT_EQ(Count(run.output, "successfully loaded"), 2u) << run.output;
     EXPECT_EQ(Count(run.output, "Group TREVALO_CMP: -CMPDWG"), 2u) << run.output;
+    EXPECT_EQ(Count(run.output, "-CMPDWG CMPSHOW"), 2u) << "in table order\n" << run.output;
     EXPECT_TRUE(Holds(run.output, "successfully unloaded")) << run.output;
     // Between the two loads the command is unknown; that line makes the script fail.
     EXPECT_TRUE(Holds(run.output, "Unknown command \"-CMPDWG\".")) << run.output;
