@@ -186,4 +186,36 @@ TEST_F(EntityChanges, EntitiesOfDifferentClassesAreModifiedAndTheTypeShows)
           "0 LINE 11 removed: (100,0,0) -> -", "0 LINE 40 added: - -> 100"}});
 }
 
+// A light polyline of that many vertices, each moved right by the shift.
+std::string LongPolyline(int vertices, double shift)
+{
+    std::string pairs = "\n  0 LWPOLYLINE\n  5 52\n330 1F\n100 AcDbEntity\n  8 0\n100 AcDbPolyline\n 90 " +
+                        std::to_string(vertices) + "\n 70 0\n";
+    for (int i = 0; i < vertices; ++i) {
+        pairs += " 10 " + std::to_string(i * 2 + shift) + "\n 20 " + std::to_string(i % 7) + ".0\n";
+    }
+    return pairs;
+}
+
+TEST_F(EntityChanges, EveryVertexOfALongPolylineMovedIsOneChangeEach)
+{
+    // Small enough to be aligned, and so long that the middle is paired in step instead.
+    for (const int vertices : {900, 2200}) {
+        SCOPED_TRACE(vertices);
+        auto oldDb = Load("old.dxf", Drawing(LongPolyline(vertices, 0)));
+        auto newDb = Load("new.dxf", Drawing(LongPolyline(vertices, 0.5)));
+        ASSERT_TRUE(oldDb && newDb);
+        std::vector<GroupChange> changes;
+        ASSERT_EQ(ListEntityChanges(IdOf(*oldDb, 0x52), IdOf(*newDb, 0x52), changes), kCompareModified);
+        ASSERT_EQ(changes.size(), static_cast<size_t>(vertices));
+        for (int i : {0, vertices / 2, vertices - 1}) {
+            const GroupChange& change = changes[static_cast<size_t>(i)];
+            EXPECT_EQ(change.kind, GroupChange::kChanged);
+            EXPECT_EQ(change.groupCode, 10);
+            EXPECT_DOUBLE_EQ(change.oldValue.coordinates[0], i * 2.0);
+            EXPECT_DOUBLE_EQ(change.newValue.coordinates[0], i * 2.0 + 0.5);
+        }
+    }
+}
+
 }  // namespace
