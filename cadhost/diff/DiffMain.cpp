@@ -228,6 +228,7 @@ bool CheckOptions(const Options& options, std::string& why)
 // When the plug-in could not compare, the reason of the first drawing that cannot be read says most.
 std::string WhyNotCompared(const Options& options, const PluginComparison& run)
 {
+    if (!run.moduleLoaded) return run.failure;
     for (const std::string* drawing : {&options.drawing2, &options.drawing1}) {
         AcDbDatabase database(false, true);
         const Acad::ErrorStatus status = database.readDwgFile(cadtext::FromUtf8(*drawing).c_str(), 0x40, false);
@@ -244,11 +245,6 @@ public:
     {
         m_from = from;
         std::error_code error;
-        fs::create_directories(to, error);
-        if (error) {
-            why = "cannot make the folder " + to + ": " + error.message();
-            return false;
-        }
         if (fs::equivalent(from, to, error)) return true;  // the result is there already
         for (const char* name : kResultFiles) {
             auto copy = std::make_unique<PendingFile>();
@@ -304,6 +300,12 @@ int main(int argc, char** argv)
     }
     if (!CheckOptions(options, why)) return Fail(why);
 
+    // The folder to keep the result in comes first: reports may go into it.
+    if (!options.keep.empty()) {
+        std::error_code error;
+        fs::create_directories(options.keep, error);
+        if (error) return Fail("cannot make the folder " + options.keep + ": " + error.message());
+    }
     // The report files are made now, beside their names, so that a folder that cannot take them is
     // known before the comparison runs; they get their names only once all is written.
     PendingFile json, html;

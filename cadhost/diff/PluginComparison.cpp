@@ -64,6 +64,7 @@ PluginComparison RunPluginComparison(const std::string& modulePath, const std::s
         run.failure = "cannot load the plug-in: " + Complaints(run.hostOutput);
         return run;
     }
+    run.moduleLoaded = true;
     session.runAll();
 
     // The job opens its two result drawings, the old one first, when both are saved.

@@ -7,6 +7,7 @@
 
 struct PluginComparison {
     bool done = false;
+    bool moduleLoaded = false;
     std::string resultFolder;  // ending in "/"
     std::string oldResultDrawing;  // compare1.dwg, as the plug-in named it
     std::string newResultDrawing;  // compare2.dwg
