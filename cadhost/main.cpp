@@ -2,8 +2,8 @@
 // it runs without windows, taking command lines from a script file or standard input and printing
 // the command line to standard output.
 #include "CommandProcessor.h"
+#include "ConsoleSession.h"
 #include "HostCommands.h"
-#include "HostMenus.h"
 #include "HostWindow.h"
 
 #include <acdocman.h>
@@ -65,18 +65,9 @@ int RunConsole(const std::vector<std::string>& modules, const std::string& scrip
         }
     }
     StreamLines lines(script.empty() ? std::cin : file);
-    CommandProcessor processor(lines, [](const std::string& text) { std::cout << text << std::flush; });
-    RegisterHostCommands(&processor);
-    LoadHostMenus();  // before any application adds its own
-    for (const std::string& module : modules) HostLoadApplication(cadtext::FromUtf8(module));
-
-    processor.runAll();
-    const bool ok = !processor.hadErrors();
-
-    acrxDynamicLinker->unloadAll();
-    acDocManager->closeAll();
-    RemoveHostCommands();
-    return ok ? 0 : 1;
+    ConsoleSession session(lines, [](const std::string& text) { std::cout << text << std::flush; });
+    for (const std::string& module : modules) session.loadModule(module);
+    return session.runAll() ? 0 : 1;
 }
 
 int RunWindowed(int& argc, char** argv, const std::vector<std::string>& modules, const std::vector<std::string>& drawings)
