@@ -4,6 +4,7 @@
 #include "HostMenus.h"
 
 #include <acdocman.h>
+#include <afxqt.h>
 #include <rxregsvc.h>
 
 #include <algorithm>
@@ -13,10 +14,13 @@ ConsoleSession::ConsoleSession(LineSource& lines, std::function<void(const std::
 {
     RegisterHostCommands(&m_processor);
     LoadHostMenus();  // before any application adds its own
+    // Dialogs cannot be answered from a script: they fail at once instead of waiting.
+    cadmfc::SetNobodyToAnswer(true);
 }
 
 ConsoleSession::~ConsoleSession()
 {
+    cadmfc::SetNobodyToAnswer(false);
     acrxDynamicLinker->unloadAll();
     acDocManager->closeAll();
     RemoveHostCommands();

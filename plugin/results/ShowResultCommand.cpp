@@ -2,7 +2,10 @@
 
 #include "dialogs/DlgShow.h"
 #include "module/ModuleResourceScope.h"
+#include "module/ModuleStrings.h"
 #include "results/ResultPalette.h"
+
+#include <aced.h>
 
 void CmdShowResult()
 {
@@ -13,7 +16,9 @@ void CmdShowResult()
     {
         ModuleResourceScope resources;
         CDlgShow dialog(AfxGetMainWnd());
-        accepted = dialog.DoModal() == IDOK;
+        const INT_PTR answer = dialog.DoModal();
+        if (answer == -1) acutPrintf(ModuleString(IDS_DIALOG_NEEDS_WINDOW).c_str());
+        accepted = answer == IDOK;
         if (accepted) {
             resultPath1 = dialog.ResultPath1();
             resultPath2 = dialog.ResultPath2();

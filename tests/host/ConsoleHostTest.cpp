@@ -60,6 +60,15 @@ TEST(ConsoleHost, BadModulesAndBadLinesGiveAClearLineAndTheHostGoesOn)
     }
 }
 
+TEST(ConsoleHost, ADialogCommandEndsAtOnceWithALineInsteadOfWaitingForAClick)
+{
+    // Nobody can answer a dialog from a script: the command says so and the script goes on.
+    HostRun run = RunHost(kRelease, "CMPSHOW\nARX\nC\n", {"--load", ModulePath(kRelease)});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Holds(run.output, "This command shows a dialog, which needs the host window.")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "TREVALO_CMP")) << "the next line ran\n" << run.output;
+}
+
 TEST(ConsoleHost, EndOfInputInsideAPromptCancelsAndFails)
 {
     HostRun run = RunHost(kRelease, "-CMPDWG\n", {"--load", ModulePath(kRelease)});
