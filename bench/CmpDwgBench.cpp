@@ -213,7 +213,12 @@ int main(int argc, char** argv)
     const Pair changed = MakePair(folder, "changed-" + n, original, revision);
     const Pair larger = MakePair(folder, "changed-" + twice, original2, revision2);
     const Pair different = MakePair(folder, "unrelated-" + n, original, unrelated);
+    // Each run starts from an empty result base folder: a result folder left by an earlier run of
+    // the same Drawing 1 keeps that run's higher-numbered entries, which would be read again here.
     auto compare = [&](const Pair& pair) {
+        std::error_code ignored;
+        fs::remove_all(results, ignored);
+        fs::create_directories(results);
         return Run({DWGDELTA_HOST, "--console", "--load", module, pair.script}, folder + "/" + pair.name + ".out");
     };
 
@@ -248,6 +253,8 @@ int main(int argc, char** argv)
     std::vector<std::string> environment;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) environment.push_back("QT_QPA_PLATFORM=offscreen");
     const std::string windowOutput = folder + "/window.out";
+    fs::remove_all(results);
+    fs::create_directories(results);
     const RunFigures shown = Run({DWGDELTA_WINDOW_BENCH, module, changed.drawing1, changed.drawing2}, windowOutput, environment);
     std::ifstream report(windowOutput);
     std::printf("the windowed host comparing the 1%% pair (peak %.1f MB):\n%s", shown.peakBytes / 1e6,
