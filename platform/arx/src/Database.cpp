@@ -420,11 +420,9 @@ void DatabaseImpl::Index()
         fileHandles.emplace_back(value, i);
         highest = std::max(highest, value);
     }
-    // Mostly in order already: a file's handles seldom go back.
-    if (!std::is_sorted(fileHandles.begin(), fileHandles.end(),
-                        [](const auto& a, const auto& b) { return a.first < b.first; }))
-        std::stable_sort(fileHandles.begin(), fileHandles.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    // By handle, and a repeated handle by file order (the records were taken in it): the order a
+    // stable sort by handle gives, without its buffer.
+    if (!std::is_sorted(fileHandles.begin(), fileHandles.end())) std::sort(fileHandles.begin(), fileHandles.end());
     handleIndex.clear();
     handleIndex.reserve(records.size());
     for (size_t i = 0; i < fileHandles.size(); ++i) {
