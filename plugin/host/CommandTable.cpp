@@ -1,6 +1,8 @@
 #include "host/CommandTable.h"
 
+#include "dialogs/AboutCommand.h"
 #include "jobs/CommandLineCompare.h"
+#include "jobs/CompareDialogCommand.h"
 
 #include <accmd.h>
 #include <rxregsvc.h>
@@ -15,10 +17,11 @@ struct CommandEntry {
 // Transparent, and may use the pick-first selection.
 constexpr int32_t kCommandFlags = ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET;
 
-// In table order. The dialog command, the show-result command and the About box join the table
-// with their dialogs.
+// In table order. The show-result command joins the table with its dialog.
 const CommandEntry kCommands[] = {
+    {_T("CMPDWG"), &CmdCompareDialog},
     {_T("-CMPDWG"), &CmdCompareCommandLine},
+    {_T("CMPABOUT"), &CmdAbout},
 };
 
 }  // namespace
