@@ -8,13 +8,8 @@
 
 void CmdAbout()
 {
-    // A modal dialog with nobody to answer it would hold the console host for ever.
-    CWnd* mainWindow = AfxGetMainWnd();
-    if (!mainWindow) {
-        acutPrintf(ModuleString(IDS_NEEDS_WINDOW).c_str());
-        return;
-    }
     ModuleResourceScope resources;
-    CDlgAbout dialog(mainWindow);
-    dialog.DoModal();
+    CDlgAbout dialog(AfxGetMainWnd());
+    // With nobody to answer a dialog (the console host) it fails at once; say why.
+    if (dialog.DoModal() == -1) acutPrintf(ModuleString(IDS_DIALOG_NEEDS_WINDOW).c_str());
 }

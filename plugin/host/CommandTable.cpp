@@ -3,6 +3,7 @@
 #include "dialogs/AboutCommand.h"
 #include "jobs/CommandLineCompare.h"
 #include "jobs/CompareDialogCommand.h"
+#include "results/ShowResultCommand.h"
 
 #include <accmd.h>
 #include <rxregsvc.h>
@@ -17,10 +18,11 @@ struct CommandEntry {
 // Transparent, and may use the pick-first selection.
 constexpr int32_t kCommandFlags = ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET;
 
-// In table order. The show-result command joins the table with its dialog.
+// In table order.
 const CommandEntry kCommands[] = {
     {_T("CMPDWG"), &CmdCompareDialog},
     {_T("-CMPDWG"), &CmdCompareCommandLine},
+    {_T("CMPSHOW"), &CmdShowResult},
     {_T("CMPABOUT"), &CmdAbout},
 };
 

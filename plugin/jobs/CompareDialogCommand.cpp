@@ -11,19 +11,16 @@
 
 void CmdCompareDialog()
 {
-    // A modal dialog with nobody to answer it would hold the console host for ever.
-    CWnd* mainWindow = AfxGetMainWnd();
-    if (!mainWindow) {
-        acutPrintf(ModuleString(IDS_NEEDS_WINDOW).c_str());
-        return;
-    }
     CString path1;
     CString path2;
     bool folders = false;
     {
         ModuleResourceScope resources;
-        CDlgCmp dialog(mainWindow);
-        if (dialog.DoModal() != IDOK) return;
+        CDlgCmp dialog(AfxGetMainWnd());
+        const INT_PTR answer = dialog.DoModal();
+        // With nobody to answer a dialog (the console host) it fails at once; say why.
+        if (answer == -1) acutPrintf(ModuleString(IDS_DIALOG_NEEDS_WINDOW).c_str());
+        if (answer != IDOK) return;
         path1 = dialog.Path1();
         path2 = dialog.Path2();
         // The mode the user saw at OK, which the dialog also wrote as ISDIR: a settings file that
