@@ -168,6 +168,25 @@ TEST_F(AboutDialog, ALinkThatCannotBeOpenedSaysWhyAndIsNotVisited)
     }
 }
 
+TEST_F(AboutDialog, AFailedClickAfterASuccessfulOneClearsTheVisitedColour)
+{
+    desktop->AddOpener(0);
+    script.On(kAboutDialog, [&](CDialog& dialog) {
+        ClickLink(dialog);
+        QApplication::processEvents();
+        EXPECT_GT(Ink(Link(dialog), kVisitedColour), 5);
+        desktop->AddOpener(2);
+        ClickLink(dialog);
+        QApplication::processEvents();
+        EXPECT_EQ(Ink(Link(dialog), kVisitedColour), 0);
+        EXPECT_GT(Ink(Link(dialog), kLinkColour), 5);
+        Click(dialog, IDOK);
+    });
+    Run(QStringLiteral("CMPABOUT"));
+    EXPECT_EQ(script.messages, (std::vector<std::string>{"Unable to open hyperlink:\n\nThe specified file was not found."}));
+    EXPECT_EQ(desktop->Calls("xdg-open").size(), 2u);
+}
+
 TEST_F(AboutDialog, TheDesktopsBrowserTakesTheLinkWhenTheShellCannot)
 {
     desktop->AddOpener(3);
