@@ -29,7 +29,7 @@ std::vector<std::string> ApplicationFolders()
     while (start <= list.size()) {
         const size_t end = std::min(list.find(':', start), list.size());
         const std::string folder = list.substr(start, end - start);
-        // Relative entries are ignored, as the specification asks.
+        // Relative entries are ignored, as the XDG base directory rules say.
         if (!folder.empty() && folder.front() == '/') folders.push_back(folder);
         start = end + 1;
     }
