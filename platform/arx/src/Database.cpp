@@ -422,7 +422,17 @@ void DatabaseImpl::Index()
     }
     // By handle, and a repeated handle by file order (the records were taken in it): the order a
     // stable sort by handle gives, without its buffer.
-    if (!std::is_sorted(fileHandles.begin(), fileHandles.end())) std::sort(fileHandles.begin(), fileHandles.end());
+    // Cut into runs sorted side by side, then merged: a revised drawing's new handles stand among
+    // the old ones, and one core sorting a million of them is felt at every open.
+    if (!std::is_sorted(fileHandles.begin(), fileHandles.end())) {
+        const size_t sortRuns = dxf::ChunkCount(fileHandles.size(), 100000);
+        auto cut = [&](size_t i) { return fileHandles.begin() + static_cast<std::ptrdiff_t>(fileHandles.size() * i / sortRuns); };
+        dxf::RunChunks(sortRuns, [&](size_t i) { std::sort(cut(i), cut(i + 1)); });
+        for (size_t width = 1; width < sortRuns; width *= 2) {
+            for (size_t i = 0; i + width < sortRuns; i += 2 * width)
+                std::inplace_merge(cut(i), cut(i + width), cut(std::min(i + 2 * width, sortRuns)));
+        }
+    }
     handleIndex.clear();
     handleIndex.reserve(records.size());
     for (size_t i = 0; i < fileHandles.size(); ++i) {
