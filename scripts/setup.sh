@@ -6,7 +6,10 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${DWGDELTA_BUILD_DIR:-$here/build}
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core)
+# xvfb: the X server the window tests run on; libxcb1-dev: the framework asks that server itself
+# whether a window shows yet.
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core
+          libxcb1-dev xvfb)
 
 missing=()
 for p in "${packages[@]}"; do

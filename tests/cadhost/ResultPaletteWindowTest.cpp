@@ -90,7 +90,7 @@ TEST_F(PlugInInHostWindow, AComparisonShowsBothDrawingsSideBySideAndThePalette)
     EXPECT_EQ(active->geometry().width(), other->geometry().width());
     EXPECT_EQ(active->geometry().top(), other->geometry().top());
 
-    const QImage picture = window->grab().toImage();
+    const QImage picture = screen::Grab(window.get());
     picture.save(ScreenshotPath(QStringLiteral("comparison-with-palette")));
     // The status colours show: yellow (modified), green (added) and red (deleted) pixels.
     EXPECT_GT(CountPixels(picture, 0xFFFF00), 0u);
