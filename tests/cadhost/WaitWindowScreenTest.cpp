@@ -1,6 +1,7 @@
-// The wait window as the user sees it while a long comparison runs, read off the X server from a
-// thread of the test's own while the host is busy: both of its lines, and a progress that
-// advances from one picture to the next; and no timer tick inside the comparison.
+// The host as the user sees it while a command works and processes no events, read off the X
+// server: the wait window of a long comparison (from a thread of the test's own while the host
+// is busy) with both of its lines and a progress that advances from one picture to the next, and
+// no timer tick inside the comparison; the command line with the prompt just answered.
 #include "DrawingSnippets.h"
 #include "HostWindowFixture.h"
 #include "ScriptedInput.h"
@@ -9,9 +10,12 @@
 #include <afxdialog.h>
 #include <afxqt.h>
 #include <afxresource.h>
+#include <accmd.h>
+#include <aced.h>
 #include <afxstr.h>
 #include <rxregsvc.h>
 
+#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -274,6 +278,40 @@ TEST_F(WaitWindowOnScreen, ShowsItsLinesAndAnAdvancingProgressWhileTheComparison
 
     EXPECT_GT(ticks, 0) << "the probe ticks at all";
     EXPECT_EQ(ticksWhileWaiting, 0) << "no tick falls inside the comparison";
+}
+
+// A command that asks one question and then works a while: the test looks at the screen from
+// inside it, when no event has been processed since the answer.
+QImage g_commandLineOnScreen;
+QImage g_commandLineDrawn;
+QWidget* g_commandLine = nullptr;
+
+void AskThenWork()
+{
+    ACHAR answer[1024] = {0};
+    if (acedGetString(0, ACRX_T("\nName of the sheet: "), answer) != RTNORM) return;
+    const QRect area(g_commandLine->mapToGlobal(QPoint(0, 0)), g_commandLine->size());
+    g_commandLineOnScreen = Pixels(g_commandLine->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage());
+    g_commandLineDrawn = Pixels(g_commandLine->grab().toImage());
+}
+
+TEST_F(HostWindowTest, TheAnsweredPromptShowsWhileTheCommandWorks)
+{
+    if (!screen::OnXServer()) GTEST_SKIP() << "the screen is read from an X server; the windows are offscreen";
+    ASSERT_EQ(acedRegCmds->addCommand(ACRX_T("SCREEN_TEST"), ACRX_T("ASKTHENWORK"), ACRX_T("ASKTHENWORK"), ACRX_CMD_MODAL, &AskThenWork),
+              Acad::eOk);
+    g_commandLine = window->commandLine();
+    ScriptedInput input(window->commandLine(), {{QStringLiteral("Name of the sheet"), [&] {
+                                                     window->commandLine()->input()->setText(QStringLiteral("ground floor"));
+                                                     QTest::keyClick(window->commandLine()->input(), Qt::Key_Return);
+                                                 }}});
+    window->runCommandLine(QStringLiteral("ASKTHENWORK"));
+    acedRegCmds->removeGroup(ACRX_T("SCREEN_TEST"));
+    ASSERT_TRUE(input.finished());
+    ASSERT_FALSE(g_commandLineOnScreen.isNull());
+    // The history holds the answer and the input line is empty again, on the screen as in the widget.
+    EXPECT_EQ(g_commandLineOnScreen, g_commandLineDrawn);
+    g_commandLineOnScreen.save(ScreenshotPath(QStringLiteral("command-line-busy")));
 }
 
 }  // namespace
