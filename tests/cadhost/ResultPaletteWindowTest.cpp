@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QMenu>
@@ -90,6 +91,10 @@ TEST_F(PlugInInHostWindow, AComparisonShowsBothDrawingsSideBySideAndThePalette)
     EXPECT_EQ(active->geometry().width(), other->geometry().width());
     EXPECT_EQ(active->geometry().top(), other->geometry().top());
 
+    // Halved in width, each drawing keeps the view height it opened with, and so shows only part
+    // of itself; shown whole, as the user would with ZOOM Extents, every status colour is on the screen.
+    std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
+    for (; !documents->done(); documents->step()) acDocManager->zoomExtents(documents->document());
     const QImage picture = screen::Grab(window.get());
     picture.save(ScreenshotPath(QStringLiteral("comparison-with-palette")));
     // The status colours show: yellow (modified), green (added) and red (deleted) pixels.
@@ -117,12 +122,17 @@ TEST_F(PlugInInHostWindow, AComparisonShowsBothDrawingsSideBySideAndThePalette)
 
     // Horizontally: one above the other, the new drawing below and active.
     QPushButton* horizontally = nullptr;
+    QPushButton* vertically = nullptr;
     QPushButton* exit = nullptr;
     for (QPushButton* button : palette->findChildren<QPushButton*>()) {
         if (button->text().contains(QStringLiteral("Horizontally"))) horizontally = button;
+        if (button->text().contains(QStringLiteral("Vertically"))) vertically = button;
         if (button->text().contains(QStringLiteral("Exit"))) exit = button;
     }
-    ASSERT_TRUE(horizontally && exit);
+    ASSERT_TRUE(horizontally && vertically && exit);
+    // Docked as wide as its dialog: the three columns in view, the buttons beside each other.
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_LT(vertically->geometry().right(), exit->geometry().left());
     horizontally->click();
     QApplication::processEvents();
     QMdiSubWindow* lower = window->drawingArea()->activeSubWindow();

@@ -85,6 +85,7 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool modal)
     const auto px = [&](int x) { return cadmfc::DialogUnitsToPixels(x, units.x, 4); };
     const auto py = [&](int y) { return cadmfc::DialogUnitsToPixels(y, units.y, 8); };
     frame->resize(px(dialog->cx), py(dialog->cy));
+    record.templateSize = frame->size();
     if (child) frame->move(px(dialog->x), py(dialog->y));
     cadmfc::WindowEvents::Watch(frame);
 

@@ -14,6 +14,8 @@
 #include <QDockWidget>
 #include <QMainWindow>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -71,6 +73,25 @@ private:
     CAdUiDockControlBar* m_object;
 };
 
+// The bar's client area. Docked, it is as wide as it was made, or as a dialog in it is by its
+// template, whichever is more; Qt would make a bar without a layout as narrow as it can.
+class BarContent : public QWidget {
+public:
+    BarContent(QWidget* parent, QSize made) : QWidget(parent), m_made(made) {}
+    QSize sizeHint() const override
+    {
+        QSize hint = m_made;
+        WindowRecord* record = cadmfc::WindowRegistry::Instance().FindByWidget(this);
+        for (HWND child : record ? record->children : std::vector<HWND>()) {
+            if (WindowRecord* dialog = RecordOf(child); dialog && dialog->kind == WindowKind::Dialog) hint = hint.expandedTo(dialog->templateSize);
+        }
+        return hint;
+    }
+
+private:
+    QSize m_made;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAdUiDockControlBar, CControlBar)
@@ -97,7 +118,8 @@ BOOL CAdUiDockControlBar::Create(LPCTSTR className, LPCTSTR windowName, DWORD st
     auto* window = frameRecord ? qobject_cast<QMainWindow*>(frameRecord->outer.data()) : nullptr;
     if (!window) return FALSE;
     auto* dock = new QDockWidget(window);
-    auto* content = new QWidget(dock);
+    const QSize made(std::max(1, static_cast<int>(rect.right - rect.left)), std::max(1, static_cast<int>(rect.bottom - rect.top)));
+    auto* content = new BarContent(dock, made);
     dock->setWidget(content);
     dock->setVisible(false);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -106,7 +128,7 @@ BOOL CAdUiDockControlBar::Create(LPCTSTR className, LPCTSTR windowName, DWORD st
     record.id = static_cast<int>(id);
     record.style = style;
     cadmfc::ApplyText(record, windowName ? windowName : _T(""));
-    dock->resize(std::max(1, static_cast<int>(rect.right - rect.left)), std::max(1, static_cast<int>(rect.bottom - rect.top)));
+    dock->resize(made);
     dock->installEventFilter(new CloseRequests(dock, record.handle, this));
     cadmfc::WindowEvents::Watch(content);
     const HWND handle = record.handle;
