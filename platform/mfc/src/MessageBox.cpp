@@ -75,7 +75,10 @@ int ShowBox(HWND owner, const std::basic_string<TCHAR>& text, const std::basic_s
     }
     cadmfc::EnsureGuiApplication();
     QMessageBox box(IconOf(type), cadmfc::ToQString(caption), cadmfc::ToQString(text), QMessageBox::NoButton, OwnerWidget(owner));
-    for (const BoxButton& button : buttons) box.addButton(button.qt);
+    // Plain buttons, as the platform's boxes have; Qt's style would put an icon on each.
+    for (const BoxButton& button : buttons) {
+        if (QPushButton* added = box.addButton(button.qt)) added->setIcon(QIcon());
+    }
     const size_t defaultIndex = (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : 0;
     if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].qt);
     // Esc answers Cancel where the box has one, else (a lone OK) OK; a Yes/No box cannot be escaped.
