@@ -85,7 +85,6 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool modal)
     const auto px = [&](int x) { return cadmfc::DialogUnitsToPixels(x, units.x, 4); };
     const auto py = [&](int y) { return cadmfc::DialogUnitsToPixels(y, units.y, 8); };
     frame->resize(px(dialog->cx), py(dialog->cy));
-    record.templateSize = frame->size();
     if (child) frame->move(px(dialog->x), py(dialog->y));
     cadmfc::WindowEvents::Watch(frame);
 
@@ -129,6 +128,7 @@ INT_PTR CDialog::DoModal()
 {
     m_endRequested = false;
     m_modalResult = -1;
+    if (cadmfc::NobodyToAnswer() && !cadmfc::CurrentModalLoopHook()) return -1;
     m_inModal = true;
     const bool created = CreateFromTemplate(m_templateId, m_pParentWnd, true);
     if (!created) {

@@ -1,6 +1,7 @@
 // The host's docking bar on a Qt dock widget: the bar's window is the dock's content area, the
-// dock around it is what shows, floats and docks. Places are remembered by tool id for the
-// session, so a bar made again with the same id comes back where the user left it.
+// dock around it is what shows, floats and docks. Places and sizes are remembered by tool id for
+// the session, so a bar made again with the same id comes back where and as large as the user
+// left it.
 #include "acui.h"
 
 #include "QtText.h"
@@ -13,8 +14,6 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QMainWindow>
-
-#include <algorithm>
 
 #include <cstdio>
 #include <map>
@@ -52,14 +51,36 @@ QDockWidget* DockOf(HWND bar)
     return record ? qobject_cast<QDockWidget*>(record->outer.data()) : nullptr;
 }
 
+// Set on a dock once it has been on screen: only then is its size one the user has seen and
+// perhaps chosen, and worth remembering.
+const char* const kShownProperty = "cadmfcBarShown";
+
+// A docked bar's width (at the left or the right edge) or height (at the top or the bottom) is
+// its dock area's, which resizing the dock widget does not change: the main window is asked, as a
+// drag of the area's separator does. Asked while the bar is hidden, the area keeps the size for
+// the bar's next show.
+void ApplySize(QDockWidget* dock, const QSize& size)
+{
+    auto* window = qobject_cast<QMainWindow*>(dock->parentWidget());
+    const Qt::DockWidgetArea area = window && !dock->isFloating() ? window->dockWidgetArea(dock) : Qt::NoDockWidgetArea;
+    switch (area) {
+    case Qt::LeftDockWidgetArea:
+    case Qt::RightDockWidgetArea: window->resizeDocks({dock}, {size.width()}, Qt::Horizontal); break;
+    case Qt::TopDockWidgetArea:
+    case Qt::BottomDockWidgetArea: window->resizeDocks({dock}, {size.height()}, Qt::Vertical); break;
+    default: dock->resize(size); break;
+    }
+}
+
 // The dock's close button asks the bar first.
 class CloseRequests : public QObject {
 public:
     CloseRequests(QObject* parent, HWND bar, CAdUiDockControlBar* object) : QObject(parent), m_bar(bar), m_object(object) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Show) watched->setProperty(kShownProperty, true);
         if (event->type() != QEvent::Close) return false;
         // The object is used only while the registry still names it the bar's object.
         if (CWnd::FromHandle(m_bar) != m_object) return false;
@@ -71,25 +92,6 @@ protected:
 private:
     HWND m_bar;
     CAdUiDockControlBar* m_object;
-};
-
-// The bar's client area. Docked, it is as wide as it was made, or as a dialog in it is by its
-// template, whichever is more; Qt would make a bar without a layout as narrow as it can.
-class BarContent : public QWidget {
-public:
-    BarContent(QWidget* parent, QSize made) : QWidget(parent), m_made(made) {}
-    QSize sizeHint() const override
-    {
-        QSize hint = m_made;
-        WindowRecord* record = cadmfc::WindowRegistry::Instance().FindByWidget(this);
-        for (HWND child : record ? record->children : std::vector<HWND>()) {
-            if (WindowRecord* dialog = RecordOf(child); dialog && dialog->kind == WindowKind::Dialog) hint = hint.expandedTo(dialog->templateSize);
-        }
-        return hint;
-    }
-
-private:
-    QSize m_made;
 };
 
 }  // namespace
@@ -118,8 +120,7 @@ BOOL CAdUiDockControlBar::Create(LPCTSTR className, LPCTSTR windowName, DWORD st
     auto* window = frameRecord ? qobject_cast<QMainWindow*>(frameRecord->outer.data()) : nullptr;
     if (!window) return FALSE;
     auto* dock = new QDockWidget(window);
-    const QSize made(std::max(1, static_cast<int>(rect.right - rect.left)), std::max(1, static_cast<int>(rect.bottom - rect.top)));
-    auto* content = new BarContent(dock, made);
+    auto* content = new QWidget(dock);
     dock->setWidget(content);
     dock->setVisible(false);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -128,7 +129,7 @@ BOOL CAdUiDockControlBar::Create(LPCTSTR className, LPCTSTR windowName, DWORD st
     record.id = static_cast<int>(id);
     record.style = style;
     cadmfc::ApplyText(record, windowName ? windowName : _T(""));
-    dock->resize(made);
+    dock->resize(std::max(1, static_cast<int>(rect.right - rect.left)), std::max(1, static_cast<int>(rect.bottom - rect.top)));
     dock->installEventFilter(new CloseRequests(dock, record.handle, this));
     cadmfc::WindowEvents::Watch(content);
     const HWND handle = record.handle;
@@ -196,7 +197,8 @@ BOOL CAdUiDockControlBar::RestoreControlBar(UINT defaultDockBarId, CRect* desire
     } else {
         frame->DockControlBar(this, place.dockBarId, nullptr);
     }
-    if (place.size.isValid()) dock->resize(place.size);
+    if (place.size.isValid()) ApplySize(dock, place.size);
+    m_restoredSize = CSize(place.size.width(), place.size.height());
     return TRUE;
 }
 
@@ -212,7 +214,10 @@ void CAdUiDockControlBar::RememberPlace()
     Place place;
     place.dockBarId = GetDockBarId();
     place.floatingGeometry = dock->isFloating() ? dock->geometry() : QRect();
-    place.size = dock->size();
+    // A bar that never showed keeps the size it was given: the size of a dock that was never laid
+    // out is no one's choice.
+    place.size = dock->property(kShownProperty).toBool() ? dock->size() : QSize(m_restoredSize.cx, m_restoredSize.cy);
+    if (place.size.isEmpty()) place.size = QSize();
     Places()[KeyOf(m_toolId)] = place;
 }
 

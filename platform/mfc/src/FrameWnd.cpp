@@ -112,22 +112,7 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point)
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
 {
-    QDockWidget* dock = bar ? DockOf(bar->m_hWnd) : nullptr;
-    if (!dock) return;
-    dock->setVisible(show != FALSE);
-    // The first time it shows docked, the bar gets the width its content asks for; later the
-    // width stays as the user left it.
-    WindowRecord* record = RecordOf(bar->m_hWnd);
-    QMainWindow* window = MainWindowOf(m_hWnd);
-    if (!show || !record || record->barSized || !window || dock->isFloating() || !record->widget) return;
-    record->barSized = true;
-    const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
-    if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
-        // Laid out now, so that whatever the caller arranges next sees the frame as it will be.
-        if (QLayout* layout = window->layout()) layout->activate();
-        window->resizeDocks({dock}, {record->widget->sizeHint().width()}, Qt::Horizontal);
-        if (QLayout* layout = window->layout()) layout->activate();
-    }
+    if (QDockWidget* dock = bar ? DockOf(bar->m_hWnd) : nullptr) dock->setVisible(show != FALSE);
 }
 
 void CFrameWnd::RecalcLayout(BOOL)

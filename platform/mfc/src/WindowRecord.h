@@ -64,10 +64,6 @@ struct WindowRecord {
     int baseUnitY = 0;
     int defaultId = IDOK;
     QEventLoop* modalLoop = nullptr;
-    QSize templateSize;  // in pixels, as the template lays the dialog out
-
-    // Docking bars: given their width once, when first shown docked.
-    bool barSized = false;
 
     // While the framework itself changes the control, it sends no notification (as the platform
     // sends none for SetCheck, SetCurSel and the like).
