@@ -276,6 +276,15 @@ TEST_F(WaitWindowOnScreen, ShowsItsLinesAndAnAdvancingProgressWhileTheComparison
     wide.save(ScreenshotPath(QStringLiteral("host-window-comparing")));
     EXPECT_GE(ProgressShown(look, wide.copy(look.frame.translated(-window->frameGeometry().topLeft()))), 0);
 
+    // Once the comparison is done the wait window goes, and the main window shows again where it
+    // was while the result is saved and opened, rather than the wait's last picture staying on.
+    const std::vector<QImage>& pictures = recorder.pictures();
+    const auto firstWait = std::find_if(pictures.begin(), pictures.end(), [&](const QImage& p) { return ProgressShown(look, p) >= 0; });
+    const auto lastWait = std::find_if(pictures.rbegin(), pictures.rend(), [&](const QImage& p) { return ProgressShown(look, p) >= 0; }).base();
+    // The recorder started before the command: its first picture is of the main window.
+    ASSERT_NE(firstWait, pictures.begin()) << "a picture of the main window before the wait";
+    EXPECT_TRUE(std::find(lastWait, pictures.end(), pictures.front()) != pictures.end()) << "the main window where the wait window was, after it";
+
     EXPECT_GT(ticks, 0) << "the probe ticks at all";
     EXPECT_EQ(ticksWhileWaiting, 0) << "no tick falls inside the comparison";
 }
