@@ -184,3 +184,70 @@ TEST_F(ScreenTour, TheShowDialogAndItsMessageBoxShowOverTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// A modal dialog as the screen showed it while it was up.
+struct DialogSeen {
+    QString title;
+    bool centred = false;  // over the window that opened it
+    int mismatches = -1;
+};
+
+// The plug-in's dialogs, each from where the user opens it: its caption, centred over the window
+// it was opened from (the main window, or the compare dialog for its Options, Entities and About
+// buttons), on the screen as the framework draws it.
+TEST_F(ScreenTour, EveryDialogShowsCentredOverTheWindowItWasOpenedFrom)
+{
+    struct Case {
+        QString command;
+        std::vector<int> buttons;    // clicked in the first dialog, each opening one more
+        std::vector<QString> titles;  // the first dialog's, then those its buttons open
+    };
+    const Case cases[] = {
+        {QStringLiteral("CMPDWG"), {IDC_BTN_OPTIONS, IDC_BTN_ENTITIES, IDC_BTN_ABOUT},
+         {QStringLiteral("Trevalo ZAD Idurazu 2.00 - "), QStringLiteral("Settings"), QStringLiteral("Entities"), QStringLiteral("About")}},
+        {QStringLiteral("CMPSHOW"), {}, {QStringLiteral("Show Result")}},
+        {QStringLiteral("CMPABOUT"), {}, {QStringLiteral("About")}},
+    };
+    for (const Case& tour : cases) {
+        SCOPED_TRACE(tour.command.toStdString());
+        std::vector<DialogSeen> seen;
+        std::vector<QWidget*> openers{window.get()};
+        const std::function<void(CDialog&)> look = [&](CDialog& dialog) {
+            QWidget* frame = cadmfc::WidgetOf(dialog.m_hWnd);
+            ASSERT_NE(frame, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+            Settle();
+            DialogSeen dialogSeen;
+            dialogSeen.title = frame->windowTitle();
+            dialogSeen.centred = CentredOver(frame, openers.back());
+            dialogSeen.mismatches = Mismatches(frame);
+            const bool first = seen.empty();
+            seen.push_back(dialogSeen);
+            screen::Grab(window.get()).save(ScreenshotPath(QStringLiteral("tour-") + tour.command.toLower() + QString::number(seen.size())));
+            if (first) {
+                openers.push_back(frame);
+                for (int button : tour.buttons) {
+                    CWnd* control = dialog.GetDlgItem(button);
+                    ASSERT_NE(control, nullptr) << button;
+                    qobject_cast<QPushButton*>(cadmfc::WidgetOf(control->m_hWnd))->click();
+                }
+            }
+            dialog.EndDialog(IDCANCEL);
+        };
+        cadmfc::SetModalLoopHook(look);
+        window->runCommandLine(tour.command);
+        cadmfc::SetModalLoopHook({});
+        Settle();
+        ASSERT_EQ(seen.size(), tour.titles.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].title, tour.titles[i]);
+            EXPECT_TRUE(seen[i].centred) << tour.titles[i].toStdString() << " over the window it was opened from";
+            EXPECT_LE(seen[i].mismatches, kCursorPixels) << tour.titles[i].toStdString() << " on the screen as it draws itself";
+        }
+        EXPECT_LE(Mismatches(window.get()), kCursorPixels) << "nothing of the dialogs is left";
+    }
+}
+
+}  // namespace
