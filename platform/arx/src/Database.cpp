@@ -22,9 +22,41 @@ std::unordered_map<int64_t, DatabaseImpl*>& Registry()
 int64_t g_nextSerial = 1;
 int64_t g_latestSerial = 0;
 
-bool IsStructural(std::string_view type)
+// The object types the indexing treats apart, told by length and first letter before any bytes
+// are compared: it asks for every object of the drawing.
+enum class IndexedType { kOther, kSection, kEndSec, kEndTab, kEof, kTable, kBlockRecord, kBlock, kEndBlk,
+                         kVertex, kAttrib, kSeqEnd, kPolyline, kInsert };
+
+IndexedType IndexedTypeOf(std::string_view type)
 {
-    return type == "SECTION" || type == "ENDSEC" || type == "ENDTAB" || type == "EOF";
+    auto is = [&](std::string_view name, IndexedType kind) { return type == name ? kind : IndexedType::kOther; };
+    if (type.empty()) return IndexedType::kOther;
+    switch (type.size()) {
+    case 3: return is("EOF", IndexedType::kEof);
+    case 5: return type[0] == 'T' ? is("TABLE", IndexedType::kTable) : is("BLOCK", IndexedType::kBlock);
+    case 6:
+        switch (type[0]) {
+        case 'E':
+            if (type == "ENDSEC") return IndexedType::kEndSec;
+            if (type == "ENDTAB") return IndexedType::kEndTab;
+            return is("ENDBLK", IndexedType::kEndBlk);
+        case 'V': return is("VERTEX", IndexedType::kVertex);
+        case 'A': return is("ATTRIB", IndexedType::kAttrib);
+        case 'S': return is("SEQEND", IndexedType::kSeqEnd);
+        case 'I': return is("INSERT", IndexedType::kInsert);
+        default: return IndexedType::kOther;
+        }
+    case 7: return is("SECTION", IndexedType::kSection);
+    case 8: return is("POLYLINE", IndexedType::kPolyline);
+    case 12: return is("BLOCK_RECORD", IndexedType::kBlockRecord);
+    default: return IndexedType::kOther;
+    }
+}
+
+bool IsStructural(IndexedType type)
+{
+    return type == IndexedType::kSection || type == IndexedType::kEndSec || type == IndexedType::kEndTab ||
+           type == IndexedType::kEof;
 }
 
 // The owner handle: the first 330 outside the application groups ({ACAD_REACTORS ... }), which
@@ -262,7 +294,8 @@ void DatabaseImpl::Index()
         const dxf::Object& object = drawing.objects[objectIndex];
         std::span<const dxf::Tag> tags = drawing.TagsOf(object);
         if (tags.empty() || tags.front().code != 0) continue;  // comments before the first section
-        const std::string type = dxf::TextValue(drawing, tags.front());
+        const std::string typeText = dxf::TextValue(drawing, tags.front());
+        const IndexedType type = IndexedTypeOf(typeText);
 
         if (object.section == dxf::SectionKind::Header) {
             // $HANDSEED: the next handle the drawing would give.
@@ -273,9 +306,9 @@ void DatabaseImpl::Index()
             }
             continue;
         }
-        if (type == "ENDSEC" && object.section == dxf::SectionKind::Entities) entitiesEnd = objectIndex;
+        if (type == IndexedType::kEndSec && object.section == dxf::SectionKind::Entities) entitiesEnd = objectIndex;
         if (IsStructural(type)) {
-            if (type == "ENDTAB") currentTable = kNone;
+            if (type == IndexedType::kEndTab) currentTable = kNone;
             subOwner = kNone;
             continue;
         }
@@ -286,11 +319,11 @@ void DatabaseImpl::Index()
 
         ObjectRecord record;
         record.object = objectIndex;
-        record.objectClass = ClassOfObject(type, object.section, drawing, tags);
+        record.objectClass = ClassOfObject(typeText, object.section, drawing, tags);
         const uint32_t index = static_cast<uint32_t>(records.size());
 
         if (object.section == dxf::SectionKind::Tables) {
-            if (type == "TABLE") {
+            if (type == IndexedType::kTable) {
                 TableInfo table;
                 table.record = index;
                 table.name = FirstTextOf(drawing, tags, 2);
@@ -302,7 +335,7 @@ void DatabaseImpl::Index()
             } else if (currentTable != kNone) {
                 record.owner = tables[currentTable].record;
                 tables[currentTable].entries.push_back(index);
-                if (type == "BLOCK_RECORD") {
+                if (type == IndexedType::kBlockRecord) {
                     BlockInfo block;
                     block.record = index;
                     block.name = FirstTextOf(drawing, tags, 2);
@@ -326,7 +359,7 @@ void DatabaseImpl::Index()
             record.sequence = static_cast<uint32_t>(entitySequence.size());
             entitySequence.push_back(index);
 
-            if (type == "BLOCK") {
+            if (type == IndexedType::kBlock) {
                 std::string name = FirstTextOf(drawing, tags, 2);
                 uint64_t ownerHandle = OwnerHandleOf(drawing, tags);
                 uint32_t block = kNone;
@@ -347,7 +380,7 @@ void DatabaseImpl::Index()
                 records.push_back(record);
                 continue;
             }
-            if (type == "ENDBLK") {
+            if (type == IndexedType::kEndBlk) {
                 if (currentBlock != kNone) {
                     blocks[currentBlock].end = index;
                     record.owner = blocks[currentBlock].record;
@@ -359,18 +392,18 @@ void DatabaseImpl::Index()
             }
 
             // Vertices and attributes belong to the polyline or insert before them, up to SEQEND.
-            const bool isSub = type == "VERTEX" || type == "ATTRIB" || type == "SEQEND";
+            const bool isSub = type == IndexedType::kVertex || type == IndexedType::kAttrib || type == IndexedType::kSeqEnd;
             if (isSub && subOwner != kNone) {
                 record.flags |= kSubEntity;
                 record.owner = subOwner;
                 records.push_back(record);
-                if (type == "SEQEND") subOwner = kNone;
+                if (type == IndexedType::kSeqEnd) subOwner = kNone;
                 continue;
             }
             subOwner = kNone;
-            if (type == "POLYLINE") subOwner = index;
+            if (type == IndexedType::kPolyline) subOwner = index;
             int64_t attributesFollow = 0;
-            if (type == "INSERT" && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0) {
+            if (type == IndexedType::kInsert && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0) {
                 subOwner = index;
             }
 
