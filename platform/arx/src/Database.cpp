@@ -7,7 +7,12 @@
 #include <dbsymtb.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace arx {
 
@@ -173,9 +178,65 @@ DatabaseImpl::DatabaseImpl()
     g_latestSerial = serial;
 }
 
+namespace {
+
+// The edited tag runs of closed drawings, released by a thread of their own: a recoloured drawing
+// of a million entities holds a million of them, and releasing them one by one would hold up the
+// one who closed it for most of a second. Never destroyed, so a drawing closed while the program
+// ends still finds it.
+class EditedRunsReleaser {
+public:
+    // False when no thread can be had: the caller releases them.
+    bool Take(std::deque<std::vector<dxf::Tag>>& runs)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_worker.joinable()) {
+            try {
+                m_worker = std::thread([this] { Work(); });
+            } catch (...) {
+                return false;
+            }
+        }
+        m_queue.push_back(std::move(runs));
+        m_ready.notify_one();
+        return true;
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            std::deque<std::vector<dxf::Tag>> runs;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_queue.empty(); });
+                runs = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::deque<std::vector<dxf::Tag>>> m_queue;
+    std::thread m_worker;
+};
+
+constexpr size_t kReleasedAside = 10000;  // edited objects from which their release is handed over
+
+}  // namespace
+
 DatabaseImpl::~DatabaseImpl()
 {
     Registry().erase(serial);
+    if (drawing.editedTags.size() >= kReleasedAside) {
+        static EditedRunsReleaser* releaser = new EditedRunsReleaser;
+        try {
+            releaser->Take(drawing.editedTags);
+        } catch (...) {
+            // Released here, with the rest of the drawing.
+        }
+    }
 }
 
 DatabaseImpl* DatabaseImpl::FromSerial(int64_t serialNumber)
