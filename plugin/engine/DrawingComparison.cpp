@@ -189,7 +189,7 @@ int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_
     if (acdbOpenAcDbEntity(counterpart, counterpartId, AcDb::kForWrite, false) != Acad::eOk) return kCompareDeleted;
 
     if (counterpart->isA() != entity->isA()) {
-        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify)));
+        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)));
         counterpart->close();
         return kCompareModified;
     }
@@ -200,7 +200,7 @@ int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_
     if (result == kCompareEqual) {
         RecolourEntity(counterpart, kUnchangedColour);
     } else if (result == kCompareModified) {
-        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify)));
+        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)));
     }
     return result;
 }
@@ -221,9 +221,9 @@ void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     SeenHandleSet seen;
     DifferenceCounters counters;
     ProgressCounter counter(progress, oldDatabase, newDatabase);
-    const auto colourDelete = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORDELETE, kDefaultColorDelete));
-    const auto colourModify = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify));
-    const auto colourAdd = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORADD, kDefaultColorAdd));
+    const auto colourDelete = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORDELETE, kDefaultColorDelete));
+    const auto colourModify = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify));
+    const auto colourAdd = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORADD, kDefaultColorAdd));
 
     for (; !oldWalk->done(); oldWalk->step(true, true)) {
         counter.step();

@@ -177,6 +177,40 @@ TEST_F(DrawingComparison, StatusColoursComeFromTheSettings)
     ExpectColours({{kBoth, 0x40, 6}, {kBoth, 0x4C, 6}, {kOld, 0x41, 5}, {kNew, 0x50, 4}, {kBoth, 0x42, 252}});
 }
 
+// A status colour that is no colour of the palette (by block 0, by layer 256, a negative, a word, a
+// number in another notation, nothing) would leave the status unseen: that status takes its default.
+TEST_F(DrawingComparison, AStatusColourOutsideThePaletteTakesTheDefault)
+{
+    const std::string circle4C = Edited(kCircle41, {{"  5 41", "  5 4C"}});
+    const std::string changed = Edited(Drawing(kPlan), {
+        Change(kLine40, {{" 10 0.0", " 10 1.0"}}),
+        Remove(kCircle41),
+        {kLine4C, circle4C},
+        Append(AddedText("50", "one")),
+    });
+    struct Case {
+        const char* value;
+        int deleted, modified, added;
+    } cases[] = {
+        {"red", 1, 2, 3},   {"", 1, 2, 3},       {"0", 1, 2, 3},     {"256", 1, 2, 3},     {"-5", 1, 2, 3},
+        {"1e20", 1, 2, 3},  {"65537", 1, 2, 3},  {"4294967298", 1, 2, 3}, {"7 red", 1, 2, 3},
+        // Still colours: the extremes of the palette, and blanks or a sign around a number.
+        {"255", 255, 255, 255}, {"1", 1, 1, 1}, {" 9 ", 9, 9, 9}, {"+8", 8, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("colour \"") + c.value + "\"");
+        ForgetResult();
+        for (const TCHAR* key : {SETTING_COLORDELETE, SETTING_COLORMODIFY, SETTING_COLORADD}) {
+            WriteSetting(key, T(c.value).c_str());
+        }
+        Compare(Drawing(kPlan), changed);
+        EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"40_LINE", "4C_LINE"}));
+        // 40 is compared and modified; 4C is modified because its class changed.
+        ExpectColours({{kBoth, 0x40, c.modified}, {kBoth, 0x4C, c.modified}, {kOld, 0x41, c.deleted},
+                       {kNew, 0x50, c.added}, {kBoth, 0x42, 252}});
+    }
+}
+
 TEST_F(DrawingComparison, DisabledTypesAreGreyAndNeverRecorded)
 {
     for (int i = 0; i < kEntityTypeRowCount; ++i) {
