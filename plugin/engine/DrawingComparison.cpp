@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -51,21 +52,17 @@ std::unique_ptr<AcDbBlockTableRecordIterator> ModelSpaceIterator(AcDbDatabase* d
     return std::unique_ptr<AcDbBlockTableRecordIterator>(iterator);
 }
 
-// The definitions being walked right now: a definition that holds a reference to itself (never
-// in a valid drawing) is recoloured once and not entered again.
-void RecolourBlockDefinitionOnPath(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex,
-                                   std::vector<AcDbObjectId>& path)
+// One definition's entities take the colour; the definitions its references name join the work
+// list unless this recolouring has met them already. Closes the record.
+void RecolourOneDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex,
+                           std::set<AcDbObjectId>& met, std::vector<AcDbObjectId>& pending)
 {
-    if (!blockDefinition) return;
     OpenObject<AcDbBlockTableRecord> record(blockDefinition);
-    const AcDbObjectId recordId = record->objectId();
     AcDbBlockTableRecordIterator* raw = nullptr;
     record->newIterator(raw, true, true);
     record.reset();
     std::unique_ptr<AcDbBlockTableRecordIterator> iterator(raw);
     if (!iterator) return;
-
-    path.push_back(recordId);
     for (; !iterator->done(); iterator->step(true, true)) {
         OpenObject<AcDbEntity> entity;
         // An entity that cannot be opened keeps its colour; the rest of the block goes on.
@@ -74,13 +71,8 @@ void RecolourBlockDefinitionOnPath(AcDbBlockTableRecord* blockDefinition, Adesk:
         AcDbBlockReference* reference = AcDbBlockReference::cast(entity.get());
         if (!reference) continue;
         const AcDbObjectId nested = reference->blockTableRecord();
-        if (std::find(path.begin(), path.end(), nested) != path.end()) continue;
-        AcDbBlockTableRecord* nestedRecord = nullptr;
-        if (acdbOpenObject(nestedRecord, nested, AcDb::kForRead) == Acad::eOk) {
-            RecolourBlockDefinitionOnPath(nestedRecord, colourIndex, path);
-        }
+        if (!nested.isNull() && met.insert(nested).second) pending.push_back(nested);
     }
-    path.pop_back();
 }
 
 size_t ModelSpaceCount(AcDbDatabase* database)
@@ -120,10 +112,25 @@ private:
 
 }  // namespace
 
+// Every definition reached from this one takes the same colour, so each is walked once however
+// many paths lead to it (a definition that inserts the next one twice, 30 deep, has 2^30), and one
+// that holds a reference to itself is not entered again. The definitions still to walk wait in a
+// list, not on the stack, so that a chain of any depth is walked in the same stack.
 void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex)
 {
-    std::vector<AcDbObjectId> path;
-    RecolourBlockDefinitionOnPath(blockDefinition, colourIndex, path);
+    if (!blockDefinition) return;
+    // By identifier: the block records of a release-12 drawing have no handles.
+    std::set<AcDbObjectId> met = {blockDefinition->objectId()};
+    std::vector<AcDbObjectId> pending;
+    RecolourOneDefinition(blockDefinition, colourIndex, met, pending);
+    while (!pending.empty()) {
+        const AcDbObjectId next = pending.back();
+        pending.pop_back();
+        AcDbBlockTableRecord* record = nullptr;
+        if (acdbOpenObject(record, next, AcDb::kForRead) == Acad::eOk) {
+            RecolourOneDefinition(record, colourIndex, met, pending);
+        }
+    }
 }
 
 void RecolourEntity(AcDbEntity* entity, Adesk::UInt16 colourIndex)
