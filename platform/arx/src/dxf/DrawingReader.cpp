@@ -106,7 +106,9 @@ ReadResult ReadDrawingFile(const std::string& path, Drawing& drawing)
 {
     try {
         drawing = Drawing{};
-        cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        // Not blocking, and never our terminal: a FIFO or a device named as a drawing must be refused
+        // below, not waited on in open until someone writes to it. A regular file reads the same.
+        cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
         if (file.get() < 0) return {ReadStatus::FileAccessError, 0, "cannot open " + path + ": " + std::strerror(errno)};
         struct stat info {};
         if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
