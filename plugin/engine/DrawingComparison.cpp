@@ -30,12 +30,12 @@ bool IsEnabled(const EnabledTypeSet& enabledTypes, int32_t typeCode)
     return enabledTypes.empty() || enabledTypes.count(typeCode) != 0;
 }
 
-void WriteEntry(const TCHAR* section, int index, const AcDbHandle& handle, int32_t typeCode,
+bool WriteEntry(const TCHAR* section, int index, const AcDbHandle& handle, int32_t typeCode,
                 const TCHAR* resultFilePath)
 {
     ACHAR handleText[17];
     handle.getIntoAsciiBuffer(handleText, 17);
-    WriteResultEntry(section, index, handleText, EntityTypeName(typeCode), resultFilePath);
+    return WriteResultEntry(section, index, handleText, EntityTypeName(typeCode), resultFilePath);
 }
 
 // An iterator over a database's model space, or null when its block table or model space
@@ -212,18 +212,19 @@ int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_
     return result;
 }
 
-void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const EnabledTypeSet& enabledTypes,
+bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const EnabledTypeSet& enabledTypes,
                      const TCHAR* resultFilePath, CompareProgress* progress)
 {
-    if (!oldDatabase || !newDatabase) return;
+    if (!oldDatabase || !newDatabase) return true;
     AcCmColor grey;
     grey.setColorIndex(kUnchangedColour);
     RecolourLayers(oldDatabase, grey);
     RecolourLayers(newDatabase, grey);
 
     std::unique_ptr<AcDbBlockTableRecordIterator> oldWalk = ModelSpaceIterator(oldDatabase);
-    if (!oldWalk) return;
+    if (!oldWalk) return true;
     DeferredResultWrites deferred(resultFilePath);
+    bool written = true;
 
     SeenHandleSet seen;
     DifferenceCounters counters;
@@ -252,11 +253,11 @@ void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         case kCompareEqual: RecolourEntity(entity, kUnchangedColour); break;
         case kCompareModified:
             RecolourEntity(entity, colourModify);
-            WriteEntry(RESULT_SECTION_DIFF, counters.diff++, handle, typeCode, resultFilePath);
+            written = WriteEntry(RESULT_SECTION_DIFF, counters.diff++, handle, typeCode, resultFilePath) && written;
             break;
         case kCompareDeleted:
             RecolourEntity(entity, colourDelete);
-            WriteEntry(RESULT_SECTION_DELETE, counters.deleted++, handle, typeCode, resultFilePath);
+            written = WriteEntry(RESULT_SECTION_DELETE, counters.deleted++, handle, typeCode, resultFilePath) && written;
             break;
         default: break;
         }
@@ -264,7 +265,7 @@ void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     oldWalk.reset();
 
     std::unique_ptr<AcDbBlockTableRecordIterator> newWalk = ModelSpaceIterator(newDatabase);
-    if (!newWalk) return;
+    if (!newWalk) return deferred.finish() && written;
     for (; !newWalk->done(); newWalk->step(true, true)) {
         counter.step();
         OpenObject<AcDbEntity> entity;
@@ -276,10 +277,11 @@ void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
             RecolourEntity(entity.get(), kUnchangedColour);
         } else if (seen.count(handle.value()) == 0) {
             RecolourEntity(entity.get(), colourAdd);
-            WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath);
+            written = WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath) && written;
         }
         // Otherwise it is the counterpart of an old entity, coloured by the first walk already.
     }
     newWalk.reset();
-    WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath);
+    written = WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath) && written;
+    return deferred.finish() && written;
 }
