@@ -10,10 +10,12 @@
 #include "settings/SettingsStore.h"
 
 #include <aced.h>
+#include <afxstr.h>
 #include <dbmain.h>
 #include <standin_os.h>
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -38,19 +40,68 @@ void ShowSaveFailure()
     ShowJobMessage(ModuleString(IDS_SAVE_RESULT_FAILED).c_str());
 }
 
+// The default base folder, kedoCmp in the temporary folder, which is shared here.
+TString SharedDefaultBaseFolder()
+{
+    TCHAR buffer[kTextBufferSize] = {0};
+    DefaultTempPath(buffer);
+    return buffer;
+}
+
+// Where the default goes when someone else has taken kedoCmp: kedoCmp-<user id> beside it.
+TString OwnDefaultBaseFolder(const TString& shared)
+{
+    TString own = shared.substr(0, shared.size() - 1);
+    own += _T("-");
+    own += cadtext::FromUtf8(std::to_string(getuid()));
+    own += PATH_SEPARATOR_TEXT;
+    return own;
+}
+
+void ShowNoOwnBaseFolder()
+{
+    ModuleResourceScope resources;
+    const TString shared = SharedDefaultBaseFolder();
+    CString text;
+    text.Format(ModuleString(IDS_NO_OWN_RESULT_FOLDER).c_str(), shared.c_str(), OwnDefaultBaseFolder(shared).c_str());
+    ShowJobMessage(text);
+}
+
+// The result folder, held by this job from its making to the job's end: another job for the same
+// file name (another host, a script) waits, so that the folder holds one run's files, whole, and
+// what is shown is that run's. Writes happen only where HeldDirectoryAcceptsFile says so.
+class HeldResultFolder {
+public:
+    explicit HeldResultFolder(const TString& folder) : m_held(HoldPrivateDirectory(folder.c_str())) {}
+    ~HeldResultFolder() { ReleaseHeldDirectory(m_held); }
+    HeldResultFolder(const HeldResultFolder&) = delete;
+    HeldResultFolder& operator=(const HeldResultFolder&) = delete;
+
+    bool isHeld() const { return m_held != INVALID_HANDLE_VALUE; }
+    // Each name is free or a plain file of the user's own: no link that a write would follow.
+    bool acceptsFiles(std::initializer_list<const TString*> names) const
+    {
+        for (const TString* name : names) {
+            if (!HeldDirectoryAcceptsFile(m_held, name->c_str())) return false;
+        }
+        return isHeld();
+    }
+
+private:
+    HANDLE m_held;
+};
+
 }  // namespace
 
 TString GetResultBaseFolder()
 {
     TCHAR buffer[kTextBufferSize] = {0};
-    DefaultTempPath(buffer);
-    TString fallback = buffer;
-    // The temporary folder is shared here: the default base folder must be the user's own.
+    const TString shared = SharedDefaultBaseFolder();
+    // The temporary folder is shared here: the default base folder must be the user's own. When
+    // neither default is, there is none (empty), and a job refuses to run.
+    TString fallback = shared;
     if (!EnsurePrivateDirectory(fallback.c_str())) {
-        TString own = fallback.substr(0, fallback.size() - 1);
-        own += _T("-");
-        own += cadtext::FromUtf8(std::to_string(getuid()));
-        own += PATH_SEPARATOR_TEXT;
+        const TString own = OwnDefaultBaseFolder(shared);
         fallback = EnsurePrivateDirectory(own.c_str()) ? own : TString();
     }
     ReadSettingText(SETTING_TEMPPATH, fallback.c_str(), buffer);
@@ -85,29 +136,55 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     if (!oldDrawing) return false;
 
     const EnabledTypeSet enabledTypes = BuildEnabledTypeSet();
-    const TString folder = ResultFolderFor(drawing1Path, GetResultBaseFolder());
-    CreateDirectory(folder.c_str(), nullptr);  // most often it exists already
-    const TString resultPath1 = folder + ModuleString(IDS_RESULT_DRAWING1);
-    const TString resultPath2 = folder + ModuleString(IDS_RESULT_DRAWING2);
-    const TString resultFile = folder + ModuleString(IDS_RESULT_FILE);
-    WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
-
-    {
-        ModuleResourceScope resources;
-        WaitIndicator wait(ResultLabelFor(drawing1Path).c_str());
-        CompareDrawings(oldDrawing.get(), newDrawing.get(), enabledTypes, resultFile.c_str(), &wait);
+    const TString baseFolder = GetResultBaseFolder();
+    if (baseFolder.empty()) {
+        // A relative result folder would land in whatever folder is current.
+        ShowNoOwnBaseFolder();
+        return false;
     }
-
-    if (oldDrawing->saveAs(resultPath1.c_str()) != Acad::eOk) {
+    const TString folder = ResultFolderFor(drawing1Path, baseFolder);
+    const TString drawing1Name = ModuleString(IDS_RESULT_DRAWING1);
+    const TString drawing2Name = ModuleString(IDS_RESULT_DRAWING2);
+    const TString resultFileName = ModuleString(IDS_RESULT_FILE);
+    // Made here unless it exists; a link, another user's folder or a file in its place is refused,
+    // and so is a result file name that a link or something else than a file of ours holds.
+    HeldResultFolder held(folder);
+    if (!held.acceptsFiles({&drawing1Name, &drawing2Name, &resultFileName})) {
         ShowSaveFailure();
         return false;
     }
-    if (newDrawing->saveAs(resultPath2.c_str()) != Acad::eOk) {
+    const TString resultPath1 = folder + drawing1Name;
+    const TString resultPath2 = folder + drawing2Name;
+    const TString resultFile = folder + resultFileName;
+    // A result file that takes no writes fails the job before anything else is written.
+    if (!WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str())) {
+        ShowSaveFailure();
+        return false;
+    }
+
+    bool resultWritten = false;
+    {
+        ModuleResourceScope resources;
+        WaitIndicator wait(ResultLabelFor(drawing1Path).c_str());
+        resultWritten = CompareDrawings(oldDrawing.get(), newDrawing.get(), enabledTypes, resultFile.c_str(), &wait);
+    }
+    // Counts that are not this comparison's must never be shown.
+    if (!resultWritten) {
+        ShowSaveFailure();
+        return false;
+    }
+
+    if (!held.acceptsFiles({&drawing1Name}) || oldDrawing->saveAs(resultPath1.c_str()) != Acad::eOk) {
+        ShowSaveFailure();
+        return false;
+    }
+    if (!held.acceptsFiles({&drawing2Name}) || newDrawing->saveAs(resultPath2.c_str()) != Acad::eOk) {
         ShowSaveFailure();
         return false;
     }
     oldDrawing.reset();
     newDrawing.reset();
+    // Still held: what is shown is read from this run's files.
     if (showResult) ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
     return true;
 }

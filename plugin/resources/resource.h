@@ -29,6 +29,7 @@
 #define IDS_RESULT_FOLDER 109
 #define IDS_RESULT_COUNTS 110
 #define IDS_RESULT_MORE_ROWS 111
+#define IDS_NO_OWN_RESULT_FOLDER 112
 
 // ---- Dialog templates and images -------------------------------------------------------------
 #define IDD_DLGCMP 200
