@@ -5,6 +5,7 @@
 #include <accmd.h>
 #include <acdocman.h>
 #include <aced.h>
+#include <hostapp.h>
 #include <rxregsvc.h>
 
 #include <algorithm>
@@ -80,8 +81,11 @@ void CmdOpen()
     OpenRequest request{path};
     acDocManager->executeInApplicationContext(&OpenInApplicationContext, &request);
     if (request.status != Acad::eOk) {
-        g_processor->reportError(TString(_T("Cannot open drawing \"")) + path + _T("\": ") +
-                                 cadtext::FromUtf8(acadErrorStatusText(request.status)));
+        TString message = TString(_T("Cannot open drawing \"")) + path + _T("\": ") +
+                          cadtext::FromUtf8(acadErrorStatusText(request.status));
+        const std::string reason = arx::TakeReadFailureNote();
+        if (!reason.empty()) message += _T("\n") + cadtext::FromUtf8(reason);
+        g_processor->reportError(message);
     }
 }
 

@@ -2,11 +2,12 @@
 // it runs without windows, taking command lines from a script file or standard input and printing
 // the command line to standard output.
 #include "CommandProcessor.h"
+#include "ConsoleSession.h"
 #include "HostCommands.h"
-#include "HostMenus.h"
 #include "HostWindow.h"
 
 #include <acdocman.h>
+#include <hostapp.h>
 #include <rxregsvc.h>
 
 #include <standin_os.h>
@@ -14,6 +15,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -40,10 +42,15 @@ private:
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: cadhost%d [--load MODULE]... [DRAWING]...\n"
-                 "       cadhost%d --console [--load MODULE]... [SCRIPT]\n"
-                 "  --console      run without windows; command lines come from SCRIPT or standard input\n"
-                 "  --load MODULE  load an application module before the first command\n",
+                 "usage: cadhost%d [OPTION]... [DRAWING]...\n"
+                 "       cadhost%d --console [OPTION]... [SCRIPT]\n"
+                 "  --console                 run without windows; command lines come from SCRIPT or standard input\n"
+                 "  --load MODULE             load an application module before the first command\n"
+                 "  --dwg-converter TEMPLATE  convert DWG files with this command instead of LibreDWG, run without\n"
+                 "                            a shell; {input} and {output} stand for the DWG and the DXF file,\n"
+                 "                            e.g. \"dwg2dxf -y -o {output} {input}\" (or DWGDELTA_DWG_CONVERTER)\n"
+                 "  --dwg-timeout SECONDS     stop a DWG conversion that runs longer (default 300, or\n"
+                 "                            DWGDELTA_DWG_TIMEOUT)\n",
                  CADPLATFORM_RELEASE, CADPLATFORM_RELEASE);
 }
 
@@ -58,18 +65,9 @@ int RunConsole(const std::vector<std::string>& modules, const std::string& scrip
         }
     }
     StreamLines lines(script.empty() ? std::cin : file);
-    CommandProcessor processor(lines, [](const std::string& text) { std::cout << text << std::flush; });
-    RegisterHostCommands(&processor);
-    LoadHostMenus();  // before any application adds its own
-    for (const std::string& module : modules) HostLoadApplication(cadtext::FromUtf8(module));
-
-    processor.runAll();
-    const bool ok = !processor.hadErrors();
-
-    acrxDynamicLinker->unloadAll();
-    acDocManager->closeAll();
-    RemoveHostCommands();
-    return ok ? 0 : 1;
+    ConsoleSession session(lines, [](const std::string& text) { std::cout << text << std::flush; });
+    for (const std::string& module : modules) session.loadModule(module);
+    return session.runAll() ? 0 : 1;
 }
 
 int RunWindowed(int& argc, char** argv, const std::vector<std::string>& modules, const std::vector<std::string>& drawings)
@@ -93,11 +91,20 @@ int main(int argc, char** argv)
     bool console = false;
     std::vector<std::string> modules;
     std::vector<std::string> files;
+    arx::DwgConverterSettings converter;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--console") console = true;
         else if (arg == "--load" && i + 1 < argc) modules.push_back(argv[++i]);
-        else if (arg == "--help" || arg == "-h") {
+        else if (arg == "--dwg-converter" && i + 1 < argc) converter.commandTemplate = argv[++i];
+        else if (arg == "--dwg-timeout" && i + 1 < argc) {
+            char* end = nullptr;
+            converter.timeLimitSeconds = std::strtod(argv[++i], &end);
+            if (!(converter.timeLimitSeconds > 0) || *end != 0) {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
         } else if (!arg.empty() && arg[0] != '-') files.push_back(arg);
@@ -106,6 +113,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    arx::SetDwgConverter(converter);
     if (!console) return RunWindowed(argc, argv, modules, files);
     if (files.size() > 1) {
         Usage();

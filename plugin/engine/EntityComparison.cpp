@@ -13,14 +13,6 @@
 
 namespace {
 
-struct IgnoreOptions {
-    bool layer = false;
-    bool textHeight = false;
-    bool zAxis = false;
-    bool colour = false;
-    bool linetype = false;
-};
-
 enum WalkResult { kWalkEqual, kWalkDifferent, kWalkNotComparable };
 
 // Read afresh for every pair: a change in the settings applies to the next comparison.
@@ -214,4 +206,32 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
         if (oldType != newType) return kCompareModified;
         if (oldType != kTypeVertex && oldType != kTypeAttrib) return kCompareEqual;
     }
+}
+
+CompareRules ReadCompareRules(int32_t typeCode)
+{
+    return CompareRules{ReadIgnoreOptions(typeCode), typeCode};
+}
+
+bool ItemsAgree(const resbuf& oldItem, const resbuf& newItem, const CompareRules& rules)
+{
+    if (oldItem.restype != newItem.restype) return false;
+    const int code = oldItem.restype;
+    return PassedOver(code, rules.options, rules.typeCode) || !ValuesDiffer(oldItem, newItem, code, rules.options);
+}
+
+bool ItemSteppedOver(const resbuf& item, const CompareRules& rules)
+{
+    return rules.options.linetype && item.restype == 6;
+}
+
+bool DataListsAgree(const resbuf* oldList, const resbuf* newList, const CompareRules& rules)
+{
+    short attributesFollow = 0;
+    return WalkLists(oldList, newList, rules.options, rules.typeCode, false, attributesFollow) == kWalkEqual;
+}
+
+ResbufList ReadComparedDataList(const ads_name name)
+{
+    return ReadDataList(name);
 }

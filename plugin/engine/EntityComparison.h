@@ -3,6 +3,10 @@
 // attributes walked after their owner.
 #pragma once
 
+#include "module/ArxGuards.h"
+
+#include <adslib.h>
+
 #include <cstdint>
 
 class AcDbEntity;
@@ -21,3 +25,32 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
 
 // Two reals (and coordinates) differ when they are further apart than this.
 constexpr double kCompareTolerance = 1e-8;
+
+// ---- The walk's rules, for tools that show what differs (engine/EntityChanges.h) ----
+
+// The five ignore options of the settings file; text height only counts for texts and multiline texts.
+struct IgnoreOptions {
+    bool layer = false;
+    bool textHeight = false;
+    bool zAxis = false;
+    bool colour = false;
+    bool linetype = false;
+};
+
+// What the comparison of one pair goes by: the options as read for the old entity's type, and that type.
+struct CompareRules {
+    IgnoreOptions options;
+    int32_t typeCode = 0;
+};
+
+// Read afresh from the settings file, as every comparison reads them.
+CompareRules ReadCompareRules(int32_t typeCode);
+// Two items the walk meets at the same place count as equal: the same group code, and the group is
+// passed over or the values agree.
+bool ItemsAgree(const resbuf& oldItem, const resbuf& newItem, const CompareRules& rules);
+// An item the walk steps over even where the other list lacks it (a linetype while LINETYPE is on).
+bool ItemSteppedOver(const resbuf& item, const CompareRules& rules);
+// The walk of two whole lists, as for a vertex or an attribute: true when it finds them equal.
+bool DataListsAgree(const resbuf* oldList, const resbuf* newList, const CompareRules& rules);
+// An entity's data list as the comparison reads it: every application's extended data included.
+ResbufList ReadComparedDataList(const ads_name name);

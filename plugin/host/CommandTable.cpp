@@ -1,6 +1,7 @@
 #include "host/CommandTable.h"
 
 #include "jobs/CommandLineCompare.h"
+#include "results/ShowResultCommand.h"
 
 #include <accmd.h>
 #include <rxregsvc.h>
@@ -15,10 +16,10 @@ struct CommandEntry {
 // Transparent, and may use the pick-first selection.
 constexpr int32_t kCommandFlags = ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET;
 
-// In table order. The dialog command, the show-result command and the About box join the table
-// with their dialogs.
+// In table order. The dialog command and the About box join the table with their dialogs.
 const CommandEntry kCommands[] = {
     {_T("-CMPDWG"), &CmdCompareCommandLine},
+    {_T("CMPSHOW"), &CmdShowResult},
 };
 
 }  // namespace

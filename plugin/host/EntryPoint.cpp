@@ -4,6 +4,7 @@
 #include "module/ModuleResourceScope.h"
 #include "module/ZoomTracker.h"
 #include "results/ResultDock.h"
+#include "results/TimerWnd.h"
 #include "settings/SettingsStore.h"
 
 #include <rxregsvc.h>
@@ -18,6 +19,7 @@ void InitApplication(void* appId)
     }
     RegisterCommands();
     ModuleResourceScope resources;
+    SetUpTimerWindow();
     ZoomTracker();
     FixSettingsFilePath();
     SetUpResultPalette();
@@ -27,6 +29,7 @@ void InitApplication(void* appId)
 void UnloadApplication()
 {
     RemoveCommands();
+    DestroyTimerWindow();
     DestroyResultPalette();
 }
 

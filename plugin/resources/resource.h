@@ -29,7 +29,9 @@
 #define IDS_RESULT_FOLDER 109
 #define IDS_RESULT_COUNTS 110
 #define IDS_RESULT_MORE_ROWS 111
-#define IDS_NO_OWN_RESULT_FOLDER 112
+#define IDS_DIRECTORY_INVALID 112
+#define IDS_NO_OWN_RESULT_FOLDER 113
+#define IDS_DIALOG_NEEDS_WINDOW 120
 
 // ---- Dialog templates and images -------------------------------------------------------------
 #define IDD_DLGCMP 200

@@ -3,6 +3,7 @@
 #include "module/ModuleResourceScope.h"
 #include "module/ModuleStrings.h"
 #include "results/ResultPalette.h"
+#include "results/ResultState.h"
 
 #include <afxdd_.h>
 #include <afxframe.h>
@@ -12,7 +13,6 @@
 namespace {
 
 const CLSID kToolId = {0xCCA1C6DF, 0xA1AF, 0x4BAE, {0x9C, 0x46, 0x96, 0x2F, 0x9B, 0x64, 0x2E, 0xAD}};
-
 
 std::unique_ptr<CDock> g_bar;
 
@@ -58,6 +58,7 @@ BOOL CDlgResult::OnInitDialog()
     m_list.InsertColumn(0, ModuleString(IDS_COLUMN_HANDLE).c_str(), LVCFMT_LEFT, 50);
     m_list.InsertColumn(1, ModuleString(IDS_COLUMN_TYPE).c_str(), LVCFMT_LEFT, 60);
     m_list.InsertColumn(2, ModuleString(IDS_COLUMN_STATUS).c_str(), LVCFMT_LEFT, 80);
+    acdbNameClear(TheResultState().highlighted);
     ShowRows();
     return TRUE;
 }
@@ -77,10 +78,27 @@ void CDlgResult::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (!m_list.GetSafeHwnd()) return;
-    m_list.MoveWindow(4, 4, cx - 8, cy - 32);
-    m_horizontally.MoveWindow(4, cy - 24, 60, 20);
-    m_vertically.MoveWindow(68, cy - 24, 60, 20);
-    m_exit.MoveWindow(cx - 64, cy - 24, 60, 20);
+    // The template's own margins and button size, in dialog units of this dialog's font (fixed
+    // pixels cut the captions where the font is larger): the list fills the dialog above the row
+    // of buttons, Horizontally and Vertically keep to the left, Exit to the right.
+    const auto unitsX = [this](int units) {
+        CRect rect(0, 0, units, 0);
+        MapDialogRect(&rect);
+        return static_cast<int>(rect.right);
+    };
+    const auto unitsY = [this](int units) {
+        CRect rect(0, 0, 0, units);
+        MapDialogRect(&rect);
+        return static_cast<int>(rect.bottom);
+    };
+    const int margin = unitsX(4);
+    const int buttonWidth = unitsX(44);
+    const int buttonHeight = unitsY(14);
+    const int rowTop = cy - unitsY(19);
+    m_list.MoveWindow(margin, unitsY(4), cx - 2 * margin, rowTop - 2 * unitsY(4));
+    m_horizontally.MoveWindow(margin, rowTop, buttonWidth, buttonHeight);
+    m_vertically.MoveWindow(unitsX(54), rowTop, buttonWidth, buttonHeight);
+    m_exit.MoveWindow(cx - unitsX(47), rowTop, buttonWidth, buttonHeight);
     for (CWnd* control : {static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_horizontally),
                           static_cast<CWnd*>(&m_vertically), static_cast<CWnd*>(&m_exit)}) {
         control->Invalidate(TRUE);
@@ -121,14 +139,21 @@ void CDlgResult::OnCancel()
 BEGIN_MESSAGE_MAP(CDock, CAcUiDockControlBar)
 END_MESSAGE_MAP()
 
+bool CDock::CreateDialogWindow()
+{
+    if (m_dialog.GetSafeHwnd()) return true;
+    ModuleResourceScope resources;
+    if (!m_dialog.Create(IDD_DLGRESULT, this)) return false;
+    // Before the bar's layout moves it: what the template asks for.
+    m_dialog.GetClientRect(&m_dialogTemplateRect);
+    m_dialog.ShowWindow(SW_SHOW);
+    return true;
+}
+
 void CDock::SizeChanged(CRect* rect, BOOL floating, int flags)
 {
     CAcUiDockControlBar::SizeChanged(rect, floating, flags);
-    if (!m_dialog.GetSafeHwnd()) {
-        ModuleResourceScope resources;
-        if (!m_dialog.Create(IDD_DLGRESULT, this)) return;
-        m_dialog.ShowWindow(SW_SHOW);
-    }
+    if (!CreateDialogWindow()) return;
     CRect used;
     GetUsedRect(used);
     if (!floating) used.top += 4;
@@ -155,18 +180,23 @@ void SetUpResultPalette()
     }
     g_bar->SetToolID(&kToolId);
     g_bar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
-    g_bar->RestoreControlBar(AFX_IDW_DOCKBAR_RIGHT, nullptr);
+    // The three columns and the three buttons need the dialog's whole width, its template's size
+    // in the dialog's font: the bar's first show takes it. A place and size the user gave a bar of
+    // this tool id before are remembered by the host and win.
+    CRect dialogSize;
+    if (g_bar->CreateDialogWindow()) dialogSize = g_bar->DialogTemplateRect();
+    g_bar->RestoreControlBar(AFX_IDW_DOCKBAR_RIGHT, dialogSize.IsRectEmpty() ? nullptr : &dialogSize);
     frame->ShowControlBar(g_bar.get(), FALSE, FALSE);
     frame->RecalcLayout();
     PaletteHooks().showMessage = &ShowPaletteMessage;
     PaletteHooks().rowsChanged = &RefreshRows;
+    PaletteHooks().showPalette = &ShowResultPalette;
 }
 
 void DestroyResultPalette()
 {
     if (!g_bar) return;
-    PaletteHooks().showMessage = nullptr;
-    PaletteHooks().rowsChanged = nullptr;
+    PaletteHooks() = ResultPaletteHooks();
     g_bar->DestroyWindow();
     g_bar.reset();
 }

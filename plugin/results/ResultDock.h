@@ -37,6 +37,11 @@ private:
 class CDock : public CAcUiDockControlBar {
 public:
     CDlgResult& Dialog() { return m_dialog; }
+    // The dialog's window, made once inside the bar (from template 205, with the plug-in's
+    // resources); false when it cannot be made.
+    bool CreateDialogWindow();
+    // The dialog's size as its template gives it, in pixels of its font; empty before it is made.
+    const CRect& DialogTemplateRect() const { return m_dialogTemplateRect; }
 
 protected:
     void SizeChanged(CRect* rect, BOOL floating, int flags) override;
@@ -45,6 +50,7 @@ protected:
 
 private:
     CDlgResult m_dialog;
+    CRect m_dialogTemplateRect;
 };
 
 // At initialisation: the bar, hidden, docked where it was last (the right edge at first). Nothing

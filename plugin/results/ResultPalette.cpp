@@ -1,7 +1,6 @@
 #include "results/ResultPalette.h"
 
 #include "module/ModuleStrings.h"
-#include "results/ResultDock.h"
 #include "settings/SettingsStore.h"
 
 #include <acdocman.h>
@@ -15,10 +14,6 @@
 
 namespace {
 
-ResultPair g_resultPair;
-std::vector<ResultRow> g_rows;
-TString g_resultFilePath;
-ads_name g_highlighted = {0, 0};
 ResultPaletteHooks g_hooks;
 
 void ShowMessage(const TCHAR* text)
@@ -32,9 +27,14 @@ void RowsChanged()
     if (g_hooks.rowsChanged) g_hooks.rowsChanged();
 }
 
+void ShowPalette(bool show)
+{
+    if (g_hooks.showPalette) g_hooks.showPalette(show);
+}
+
 void ForgetHighlight()
 {
-    g_highlighted[0] = g_highlighted[1] = 0;
+    acdbNameClear(TheResultState().highlighted);
 }
 
 // Rows printed on the command line at most; the rest are counted.
@@ -55,10 +55,10 @@ void OpenInApplicationContext(void* data)
     if (previous) acDocManager->activateDocument(previous, false);
 }
 
-void PrintResult(const TString& resultFilePath)
+void PrintResult(const std::vector<ResultRow>& rows, const TString& resultFilePath)
 {
     size_t counts[3] = {0, 0, 0};
-    for (const ResultRow& row : g_rows) {
+    for (const ResultRow& row : rows) {
         if (row.status == RESULT_SECTION_DIFF) ++counts[0];
         else if (row.status == RESULT_SECTION_DELETE) ++counts[1];
         else ++counts[2];
@@ -67,32 +67,16 @@ void PrintResult(const TString& resultFilePath)
     acutPrintf(ModuleString(IDS_RESULT_FOLDER).c_str(), folder.c_str());
     acutPrintf(ModuleString(IDS_RESULT_COUNTS).c_str(), static_cast<int>(counts[0]), static_cast<int>(counts[1]),
                static_cast<int>(counts[2]));
-    for (size_t i = 0; i < g_rows.size() && i < kRowsPrinted; ++i) {
-        acutPrintf(_T("\n  %-6s %-8s %s"), g_rows[i].status.c_str(), g_rows[i].handle.c_str(), g_rows[i].typeName.c_str());
+    for (size_t i = 0; i < rows.size() && i < kRowsPrinted; ++i) {
+        acutPrintf(_T("\n  %-6s %-8s %s"), rows[i].status.c_str(), rows[i].handle.c_str(), rows[i].typeName.c_str());
     }
-    if (g_rows.size() > kRowsPrinted) {
-        acutPrintf(ModuleString(IDS_RESULT_MORE_ROWS).c_str(), static_cast<int>(g_rows.size() - kRowsPrinted));
+    if (rows.size() > kRowsPrinted) {
+        acutPrintf(ModuleString(IDS_RESULT_MORE_ROWS).c_str(), static_cast<int>(rows.size() - kRowsPrinted));
     }
     acutPrintf(_T("\n"));
 }
 
 }  // namespace
-
-ResultPair& CurrentResultPair()
-{
-    return g_resultPair;
-}
-
-const std::vector<ResultRow>& CurrentResultRows()
-{
-    return g_rows;
-}
-
-std::vector<TString>& PendingDeleteQueue()
-{
-    static std::vector<TString> queue;
-    return queue;
-}
 
 bool IsDocumentOpen(const AcApDocument* document)
 {
@@ -116,34 +100,36 @@ void ShowCompareResult(const TCHAR* oldResultPath, const TCHAR* newResultPath, c
     if (!oldResultPath || !*oldResultPath || !newResultPath || !*newResultPath || !resultFilePath || !*resultFilePath) {
         return;
     }
-    g_resultPair = ResultPair();
-    PendingDeleteQueue().clear();  // folders still waiting stay on disk
-    g_resultPair.oldDocument = OpenResultDocument(oldResultPath);
-    g_resultPair.newDocument = OpenResultDocument(newResultPath);
-    g_rows.clear();
+    ResultState& state = TheResultState();
+    state.pair = ResultPair();
+    state.pendingDeleteQueue.clear();  // folders still waiting stay on disk
+    state.pair.oldDocument = OpenResultDocument(oldResultPath);
+    state.pair.newDocument = OpenResultDocument(newResultPath);
+    state.rows.clear();
     ForgetHighlight();
     for (const TCHAR* section : {RESULT_SECTION_DIFF, RESULT_SECTION_DELETE, RESULT_SECTION_ADD}) {
         std::vector<ResultRow> rows = ReadResultSection(section, resultFilePath);
-        g_rows.insert(g_rows.end(), rows.begin(), rows.end());
+        state.rows.insert(state.rows.end(), rows.begin(), rows.end());
     }
-    g_resultFilePath = resultFilePath;
+    state.resultFilePath = resultFilePath;
     RowsChanged();
-    ShowResultPalette(true);
+    ShowPalette(true);
     ArrangeResultWindows(true);
-    PrintResult(g_resultFilePath);
+    PrintResult(state.rows, state.resultFilePath);
 }
 
 void ArrangeResultWindows(bool sideBySide)
 {
-    if (!IsDocumentOpen(g_resultPair.oldDocument) || !IsDocumentOpen(g_resultPair.newDocument)) return;
+    const ResultPair& pair = TheResultState().pair;
+    if (!IsDocumentOpen(pair.oldDocument) || !IsDocumentOpen(pair.newDocument)) return;
     AcApDocumentHost* host = acDocManager->host();
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!host || !host->documentWindowArea(left, top, right, bottom)) return;
     WindowRect oldRect{}, newRect{};
     ArrangedResultRects(left, top, right, bottom, sideBySide, oldRect, newRect);
-    host->moveDocumentWindow(g_resultPair.oldDocument, oldRect.left, oldRect.top, oldRect.width, oldRect.height);
+    host->moveDocumentWindow(pair.oldDocument, oldRect.left, oldRect.top, oldRect.width, oldRect.height);
     // The new drawing's window ends up active.
-    host->moveDocumentWindow(g_resultPair.newDocument, newRect.left, newRect.top, newRect.width, newRect.height);
+    host->moveDocumentWindow(pair.newDocument, newRect.left, newRect.top, newRect.width, newRect.height);
 }
 
 void CloseDocumentWindows(AcApDocument* document)
@@ -191,9 +177,10 @@ void ZoomToRow(AcApDocument* document, const ResultRow& row)
     AcDbEntity* entity = nullptr;
     if (acdbHandEnt(row.handle.c_str(), entityName) == RTNORM && acdbGetObjectId(id, entityName) == RTNORM &&
         acdbOpenAcDbEntity(entity, id, AcDb::kForRead) == Acad::eOk) {
-        if (!acdbNameNil(g_highlighted)) acedRedraw(g_highlighted, 4);
+        ads_name& highlighted = TheResultState().highlighted;
+        if (!acdbNameNil(highlighted)) acedRedraw(highlighted, 4);
         acedRedraw(entityName, 3);
-        ads_name_set(entityName, g_highlighted);
+        ads_name_set(entityName, highlighted);
         AcDbExtents extents;
         const bool bounded = entity->getGeomExtents(extents) == Acad::eOk;
         entity->close();
@@ -215,17 +202,18 @@ void ZoomToRow(AcApDocument* document, const ResultRow& row)
 
 bool ZoomToResultRows(const std::vector<int>& selectedRows)
 {
+    ResultState& state = TheResultState();
     std::vector<int> rows = selectedRows;
     std::sort(rows.begin(), rows.end());
     for (int index : rows) {
-        if (index < 0 || static_cast<size_t>(index) >= g_rows.size()) continue;
-        const ResultRow row = g_rows[static_cast<size_t>(index)];
+        if (index < 0 || static_cast<size_t>(index) >= state.rows.size()) continue;
+        const ResultRow row = state.rows[static_cast<size_t>(index)];
         AcApDocument* document = nullptr;
-        if (row.status == RESULT_SECTION_DIFF || row.status == RESULT_SECTION_DELETE) document = g_resultPair.oldDocument;
-        else if (row.status == RESULT_SECTION_ADD) document = g_resultPair.newDocument;
+        if (row.status == RESULT_SECTION_DIFF || row.status == RESULT_SECTION_DELETE) document = state.pair.oldDocument;
+        else if (row.status == RESULT_SECTION_ADD) document = state.pair.newDocument;
         if (!IsDocumentOpen(document)) {
             ShowMessage(ModuleString(IDS_RESULT_ALREADY_CLOSED).c_str());
-            g_rows.clear();
+            state.rows.clear();
             ForgetHighlight();
             RowsChanged();
             return false;
@@ -237,16 +225,18 @@ bool ZoomToResultRows(const std::vector<int>& selectedRows)
 
 void ExitResult()
 {
-    for (AcApDocument** document : {&g_resultPair.oldDocument, &g_resultPair.newDocument}) {
+    ResultState& state = TheResultState();
+    for (AcApDocument** document : {&state.pair.oldDocument, &state.pair.newDocument}) {
         if (!IsDocumentOpen(*document)) continue;
         acdbSetDbmod((*document)->database(), 0);
         CloseDocumentWindows(*document);
         *document = nullptr;
     }
     if (AcApDocumentHost* host = acDocManager->host()) host->maximizeActiveWindow();
-    ShowResultPalette(false);
-    if (ReadSettingInt(SETTING_AUTODELETE, kDefaultAutoDelete) != 0 && !g_resultFilePath.empty()) {
-        PendingDeleteQueue().push_back(g_resultFilePath.substr(0, g_resultFilePath.find_last_of(PATH_SEPARATOR) + 1));
+    ShowPalette(false);
+    const TString& path = state.resultFilePath;
+    if (ReadSettingInt(SETTING_AUTODELETE, kDefaultAutoDelete) != 0 && !path.empty()) {
+        state.pendingDeleteQueue.push_back(path.substr(0, path.find_last_of(PATH_SEPARATOR) + 1));
     }
 }
 

@@ -1,7 +1,7 @@
 // The result being shown: its two result drawings open as documents and its differences as rows.
 #pragma once
 
-#include "results/ResultFile.h"
+#include "results/ResultState.h"
 
 #include <standin_os.h>
 
@@ -9,11 +9,6 @@
 
 class AcApDocument;
 class AcGePoint3d;
-
-struct ResultPair {
-    AcApDocument* oldDocument = nullptr;  // "compare1.dwg"
-    AcApDocument* newDocument = nullptr;  // "compare2.dwg"
-};
 
 // Opens both result drawings, reads the rows (DIFF, then DELETE, then ADD) and shows them.
 void ShowCompareResult(const TCHAR* oldResultPath, const TCHAR* newResultPath, const TCHAR* resultFilePath);
@@ -48,15 +43,13 @@ void ArrangeResultWindows(bool sideBySide);
 void ArrangedResultRects(int left, int top, int right, int bottom, bool sideBySide, WindowRect& oldRect,
                          WindowRect& newRect);
 
-// The palette's window registers what the logic needs of it: the message box and the list's
-// refresh. Without them (the console host) messages print on the command line.
+// The palette's window registers what the logic needs of it: the message box, the list's refresh
+// and showing or hiding the bar. The logic knows the window only through these, so the window
+// depends on the logic and not the other way round. Without them (the console host) messages print
+// on the command line.
 struct ResultPaletteHooks {
     void (*showMessage)(const TCHAR* text) = nullptr;
     void (*rowsChanged)() = nullptr;
+    void (*showPalette)(bool show) = nullptr;
 };
 ResultPaletteHooks& PaletteHooks();
-
-ResultPair& CurrentResultPair();
-const std::vector<ResultRow>& CurrentResultRows();
-// Result folders waiting for deletion, each ending in the separator.
-std::vector<TString>& PendingDeleteQueue();

@@ -1,4 +1,5 @@
 #include "DrawingFixtures.h"
+#include "DwgConverterFixtures.h"
 
 #include <adslib.h>
 #include <dbdim.h>
@@ -529,21 +530,26 @@ TEST(DrawingWithRepeatedHandles, KeepsTheFirstAndGivesTheSecondAFreshOne)
 TEST(DrawingFiles, AreRefusedWithAStatusThatSaysWhy)
 {
     ScratchDir dir;
+    // A DWG file whose converter fails: not one this host could read.
+    ConverterScope converter(Converter(FakeConverter("fail")));
     struct Case {
         const char* name;
         std::string bytes;
         Acad::ErrorStatus expected;
+        const char* reason;  // a part of the reason noted for the user
     } cases[] = {
-        {"real.dwg", std::string("AC1015\0\0\0\0\0", 11) + std::string(200, '\x01'), Acad::eDwgNotSupported},
-        {"garbage.dxf", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), Acad::eBadDwgHeader},
+        {"real.dwg", std::string("AC1015\0\0\0\0\0", 11) + std::string(200, '\x01'), Acad::eDwgNotSupported, "the drawing's header is bad"},
+        {"garbage.dxf", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), Acad::eBadDwgHeader, "not a number"},
     };
     for (const Case& c : cases) {
         WriteBytes(dir.File(c.name), c.bytes);
         AcDbDatabase db(false, true);
         EXPECT_EQ(db.readDwgFile(T(dir.File(c.name)).c_str()), c.expected) << c.name;
+        EXPECT_NE(arx::TakeReadFailureNote().find(c.reason), std::string::npos) << c.name;
     }
     AcDbDatabase db(false, true);
     EXPECT_EQ(db.readDwgFile(T(dir.File("missing.dwg")).c_str()), Acad::eFileAccessErr);
+    EXPECT_NE(arx::TakeReadFailureNote().find("No such file"), std::string::npos);
     AcDbBlockTable* table = nullptr;
     EXPECT_NE(db.getSymbolTable(table, AcDb::kForRead), Acad::eOk);
 }
@@ -584,8 +590,15 @@ TEST(RealDrawings, LoadWithUniqueHandlesAndReadableDataLists)
             ASSERT_GE(codes.size(), 3u);
             EXPECT_EQ(codes[0], -1);
             EXPECT_EQ(codes[1], 0);
-            // The handle follows the type, or the layer where the file wrote it so (R12 polylines).
-            EXPECT_TRUE(codes[2] == 5 || (codes[2] == 8 && codes[3] == 5)) << std::hex << handle;
+            // The handle stands once, among the common groups where the file wrote it: after the
+            // type, after the layer (R12 polylines), after 100, 8, 62 and 6 (a surveying instrument).
+            std::vector<std::string> handleItems;
+            for (const resbuf* r = list; r && r->restype != -3; r = r->rbnext) {
+                if (r->restype == 5) handleItems.push_back(U(r->resval.rstring));
+            }
+            char expected[20];
+            std::snprintf(expected, sizeof expected, "%llX", static_cast<unsigned long long>(handle));
+            EXPECT_EQ(handleItems, std::vector<std::string>{expected}) << std::hex << handle;
             acutRelRb(list);
         }
         std::string copy = dir.File("copy.dxf");

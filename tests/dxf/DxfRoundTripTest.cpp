@@ -1,5 +1,6 @@
 // Every real drawing of the shared folder: DXF (ASCII and binary) loads, and writing it unchanged
-// gives the same tags, and the same bytes; DWG is refused.
+// gives the same tags, and the same bytes; DWG loads as the DXF its converter made, of its release.
+#include "DwgConverterFixtures.h"
 #include "DxfTestSupport.h"
 
 #include <algorithm>
@@ -24,11 +25,21 @@ TEST_P(DxfSharedDrawing, WritesBackWhatItRead)
     const std::string bytes = dxftest::ReadFileBytes(path);
     ASSERT_FALSE(bytes.empty()) << path;
 
+    fixtures::ConverterScope converter;  // LibreDWG, whatever the environment names
     dxf::Drawing drawing;
     const dxf::ReadResult result = dxf::ReadDrawingFile(path.string(), drawing);
     if (bytes.rfind("AC10", 0) == 0) {
-        EXPECT_EQ(result.status, dxf::ReadStatus::IsDwg);
-        EXPECT_TRUE(drawing.tags.empty());
+        if (const std::string why = fixtures::DwgConverterMissing(); !why.empty()) {
+            EXPECT_EQ(result.status, dxf::ReadStatus::IsDwg);
+            EXPECT_NE(result.message.find("scripts/setup.sh"), std::string::npos) << result.message;
+            EXPECT_TRUE(drawing.tags.empty());
+            GTEST_SKIP() << why;
+        }
+        ASSERT_EQ(result.status, dxf::ReadStatus::Ok) << result.message;
+        EXPECT_TRUE(result.message.empty()) << result.message;
+        EXPECT_EQ(drawing.dwgRelease, bytes.substr(0, 6));
+        EXPECT_EQ("AC" + std::to_string(drawing.version), bytes.substr(0, 6)) << "the DXF is of the DWG's release";
+        EXPECT_EQ(WrittenTags(Read(dxf::WriteDrawingBytes(drawing))), WrittenTags(drawing));
         return;
     }
     ASSERT_EQ(result.status, dxf::ReadStatus::Ok) << result.message << " at " << result.where;

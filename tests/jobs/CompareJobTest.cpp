@@ -1,4 +1,5 @@
 #include "DrawingFixtures.h"
+#include "DwgConverterFixtures.h"
 
 #include "jobs/CommandLineCompare.h"
 #include "jobs/CompareJob.h"
@@ -157,19 +158,23 @@ TEST_F(CompareJob, UnreadableDrawingsPrintTheOpenFailureAndWriteNothing)
 {
     WriteBytes(dir.File("broken.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number at all\x01\x02");
     WriteBytes(dir.File("fake.dwg"), std::string("AC1032") + std::string(64, '\0'));
+    ConverterScope converter(Converter(FakeConverter("fail")));
     std::filesystem::create_directory(dir.File("a folder"));
     struct Case {
-        std::string drawing1, drawing2, named;
+        std::string drawing1, drawing2, named, reason;
     } cases[] = {
-        {dir.File("broken.dxf"), dir.File("fake.dwg"), dir.File("fake.dwg")},  // both fail: only drawing 2 named
-        {dir.File("broken.dxf"), Samples() + "plan-rev1.dxf", dir.File("broken.dxf")},
-        {Samples() + "plan-rev1.dxf", dir.File("a folder"), dir.File("a folder")},
+        // Both fail: only drawing 2 named. Its converter says why.
+        {dir.File("broken.dxf"), dir.File("fake.dwg"), dir.File("fake.dwg"), "The DWG converter \"/bin/sh\" failed (exit status 4)"},
+        {dir.File("broken.dxf"), Samples() + "plan-rev1.dxf", dir.File("broken.dxf"), "The file ends inside the ENTITIES section without ENDSEC and EOF."},
+        {Samples() + "plan-rev1.dxf", dir.File("a folder"), dir.File("a folder"), dir.File("a folder") + " is not a regular file."},
     };
     for (const Case& c : cases) {
         commandLine.printed.clear();
         EXPECT_FALSE(RunCompareJob(T(c.drawing1).c_str(), T(c.drawing2).c_str(), true));
         EXPECT_NE(commandLine.printed.find("Open file " + c.named + " failed."), std::string::npos) << commandLine.printed;
-        EXPECT_EQ(std::count(commandLine.printed.begin(), commandLine.printed.end(), '\n'), 2) << commandLine.printed;
+        // The job's two lines, then the host's reason on a third.
+        EXPECT_EQ(std::count(commandLine.printed.begin(), commandLine.printed.end(), '\n'), 3) << commandLine.printed;
+        EXPECT_NE(commandLine.printed.find("AutoCAD version.\n" + c.reason), std::string::npos) << commandLine.printed;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("tmp/kedoCmp/compare_broken_dxf")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("tmp/kedoCmp/compare_plan-rev1_dxf")));

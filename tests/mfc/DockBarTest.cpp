@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 
 #include <vector>
 
@@ -129,6 +130,55 @@ TEST(DockBarTest, NeedsAFrame)
     CResultBar bar;
     EXPECT_FALSE(bar.Create(nullptr, _T("no frame")));
     EXPECT_FALSE(bar.RestoreControlBar(AFX_IDW_DOCKBAR_RIGHT));
+}
+
+TEST(DockBarTest, FirstShowTakesTheDesiredWidthAndAfterThatTheRememberedOne)
+{
+    HookScope hooks;
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, _T("host"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
+    // A tool id of its own, so that no other test's bar has left a place for it.
+    const CLSID toolId = {0x5D1F0E2A, 0x77B1, 0x4C52, {0x8E, 0x0A, 0x31, 0x6B, 0x42, 0x9F, 0x10, 0xC3}};
+    auto makeBar = [&](CResultBar& bar, CRect* desired) {
+        ASSERT_TRUE(bar.Create(AfxRegisterWndClass(CS_DBLCLKS), _T("Sized"), WS_CHILD | WS_CLIPCHILDREN,
+                               CRect(0, 0, 150, 100), &frame, 0));
+        bar.SetToolID(&toolId);
+        bar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+        ASSERT_TRUE(bar.RestoreControlBar(AFX_IDW_DOCKBAR_RIGHT, desired));
+        frame.ShowControlBar(&bar, FALSE, FALSE);
+    };
+    auto shownWidth = [&](CResultBar& bar) {
+        frame.ShowControlBar(&bar, TRUE, FALSE);
+        frame.RecalcLayout();
+        QApplication::processEvents();
+        CRect used;
+        bar.GetUsedRect(used);
+        return used.Width();
+    };
+    auto* window = qobject_cast<QMainWindow*>(WindowWidget(frame));
+    ASSERT_NE(window, nullptr);
+    window->setCentralWidget(new QPlainTextEdit);  // the host's drawings, which take the rest
+    QApplication::processEvents();
+    {
+        CResultBar bar;
+        CRect desired(0, 0, 280, 300);
+        makeBar(bar, &desired);
+        EXPECT_EQ(shownWidth(bar), 280) << "nothing remembered: the desired width, docked";
+        window->resizeDocks({DockOf(bar)}, {340}, Qt::Horizontal);  // as a drag of the separator
+        frame.ShowControlBar(&bar, FALSE, FALSE);
+        EXPECT_EQ(shownWidth(bar), 340) << "hidden and shown again";
+    }
+    {
+        // Made again, and destroyed without ever showing: the width stays the user's.
+        CResultBar bar;
+        CRect desired(0, 0, 280, 300);
+        makeBar(bar, &desired);
+    }
+    CResultBar bar;
+    CRect desired(0, 0, 280, 300);
+    makeBar(bar, &desired);
+    EXPECT_EQ(shownWidth(bar), 340) << "remembered by the tool id, over the desired width";
+    frame.DestroyWindow();
 }
 
 }  // namespace

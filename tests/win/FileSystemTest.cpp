@@ -3,6 +3,8 @@
 
 #include "ScratchFolder.h"
 
+#include <standin_os.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -111,6 +113,57 @@ TEST_F(Folders, DeleteFileRemovesALinkNotItsTarget)
     ASSERT_EQ(::symlink("target", folder_.File("link").c_str()), 0);
     EXPECT_TRUE(DeleteFile(folder_.FileText("link").c_str()));
     EXPECT_EQ(TryReadBytes(folder_.File("target")), "kept");
+}
+
+TEST_F(Folders, DeleteFileInFolderTakesOnlyAPlainFileAndFollowsNoLink)
+{
+    // Beside the folder: a file and a folder that links may point to, which must survive.
+    WriteBytes(folder_.File("outside.txt"), "kept");
+    ASSERT_EQ(::mkdir(folder_.File("elsewhere").c_str(), 0700), 0);
+    WriteBytes(folder_.File("elsewhere/cmp.txt"), "kept");
+    ASSERT_EQ(::mkdir(folder_.File("result").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(folder_.File("elsewhere").c_str(), folder_.File("linked-result").c_str()), 0);
+    WriteBytes(folder_.File("result/cmp.txt"), "x");
+    ASSERT_EQ(::symlink(folder_.File("outside.txt").c_str(), folder_.File("result/compare1.dwg").c_str()), 0);
+    ASSERT_EQ(::mkdir(folder_.File("result/compare2.dwg").c_str(), 0700), 0);
+
+    struct Case {
+        std::string folder;
+        const char* name;
+        bool deleted;
+        const char* why;
+    } cases[] = {
+        {folder_.File("result"), "compare1.dwg", false, "a link is kept, and so is its target"},
+        {folder_.File("result"), "compare2.dwg", false, "a folder is no file"},
+        {folder_.File("result"), "missing.dwg", false, "nothing there"},
+        {folder_.File("result"), "../outside.txt", false, "one path element only"},
+        {folder_.File("result"), "..", false, "the parent is no entry"},
+        {folder_.File("result"), "", false, "no name"},
+        {folder_.File("linked-result") + "/", "cmp.txt", false, "the folder itself is a link"},
+        {folder_.File("linked-result"), "cmp.txt", false, "with or without the separator"},
+        {folder_.File("no-such-folder"), "cmp.txt", false, "no folder"},
+        {folder_.File("outside.txt"), "cmp.txt", false, "a file is no folder"},
+        {folder_.File("result") + "/", "cmp.txt", true, "a plain file inside"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DeleteFileInFolder(cadtext::FromUtf8(c.folder).c_str(), cadtext::FromUtf8(c.name).c_str()) != FALSE, c.deleted)
+            << c.folder << " " << c.name << ": " << c.why;
+    }
+    EXPECT_FALSE(TryReadBytes(folder_.File("result/cmp.txt")));
+    EXPECT_EQ(TryReadBytes(folder_.File("outside.txt")), "kept");
+    EXPECT_EQ(TryReadBytes(folder_.File("elsewhere/cmp.txt")), "kept");
+    struct stat info {};
+    EXPECT_EQ(::lstat(folder_.File("result/compare1.dwg").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_FALSE(DeleteFileInFolder(nullptr, _T("cmp.txt")));
+    EXPECT_FALSE(DeleteFileInFolder(folder_.PathText().c_str(), nullptr));
+
+    // Removing a folder never takes a link to one in its place, even an empty one.
+    ASSERT_TRUE(DeleteFileInFolder(folder_.FileText("elsewhere").c_str(), _T("cmp.txt")));
+    EXPECT_FALSE(RemoveDirectory((folder_.FileText("linked-result") + PATH_SEPARATOR_TEXT).c_str()));
+    EXPECT_FALSE(RemoveDirectory(folder_.FileText("linked-result").c_str()));
+    EXPECT_EQ(::lstat(folder_.File("linked-result").c_str(), &info), 0);
+    EXPECT_TRUE(PathIsDirectory(folder_.FileText("elsewhere").c_str()));
 }
 
 }  // namespace

@@ -282,16 +282,10 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
 
     const std::string type = dxf::TextValue(d, tags.front());
     const int handleCode = type == "DIMSTYLE" ? 105 : 5;
-    // The record's handle stands right after the type: the file's, the one given at load to an
-    // object without one, or the fresh one that replaced a repeated handle.
+    // The record's handle stands where the file has it, or right after the type: the file's, the
+    // one given at load to an object without one, or the fresh one that replaced a repeated handle.
     const size_t kNoHandle = static_cast<size_t>(-1);
-    size_t fileHandleAt = kNoHandle;
-    for (size_t i = 1; i < tags.size() && i <= 3; ++i) {
-        if (tags[i].code == handleCode) {
-            fileHandleAt = i;
-            break;
-        }
-    }
+    const size_t fileHandleAt = arx::HandleTagAt(d, tags, r.is(arx::kIsEntity));
     auto addHandle = [&] {
         // Upper-case hex without leading zeros, written straight into the list's buffer.
         static const char kDigits[] = "0123456789ABCDEF";

@@ -74,6 +74,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The reader's message as a sentence of its own on the command line.
+std::string ReasonLine(std::string message)
+{
+    if (message.empty()) return message;
+    if (message.front() >= 'a' && message.front() <= 'z') message.front() = static_cast<char>(message.front() - 'a' + 'A');
+    if (message.back() != '.' && message.back() != '!' && message.back() != '?') message += '.';
+    return message;
+}
+
 const char* const kModelSpaceName = "*Model_Space";
 
 // Where an entity of the entity section goes while the spaces are not known yet: by its
@@ -83,6 +92,46 @@ constexpr uint32_t kToModelSpace = kNone - 2;
 const char* const kPaperSpaceName = "*Paper_Space";
 
 }  // namespace
+
+bool IsCommonEntityGroup(int code)
+{
+    switch (code) {
+    case 5: case 6: case 8: case 38: case 39: case 48: case 60: case 62: case 67: case 92: case 160: case 284:
+    case 310: case 330: case 347: case 348: case 360: case 370: case 380: case 390: case 410: case 420: case 430:
+    case 440:
+        return true;
+    default:
+        return false;
+    }
+}
+
+size_t HandleTagAt(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, bool isEntity)
+{
+    const size_t none = static_cast<size_t>(-1);
+    if (tags.empty()) return none;
+    if (!isEntity) {
+        const int handleCode = drawing.Bytes(tags.front()) == "DIMSTYLE" ? 105 : 5;
+        for (size_t i = 1; i < tags.size() && i < 4; ++i) {
+            if (tags[i].code == handleCode) return i;
+        }
+        return none;
+    }
+    int depth = 0;  // inside application groups ({ACAD_REACTORS ... })
+    for (size_t i = 1; i < tags.size(); ++i) {
+        const int code = tags[i].code;
+        if (code == 102) {
+            std::string_view text = drawing.Bytes(tags[i]);
+            if (!text.empty() && text.front() == '{') ++depth;
+            else if (depth > 0) --depth;
+            continue;
+        }
+        if (depth > 0) continue;
+        if (code == 5) return i;
+        if (code == 100 && drawing.Bytes(tags[i]) == "AcDbEntity") continue;
+        if (!IsCommonEntityGroup(code)) break;  // the class's own data: a 5 there is not the handle
+    }
+    return none;
+}
 
 DatabaseImpl::DatabaseImpl()
 {
@@ -171,6 +220,25 @@ const std::vector<uint32_t>* DatabaseImpl::BlocksNamed(std::string_view utf8Name
     return found == blocksByName.end() ? nullptr : &found->second;
 }
 
+uint32_t DatabaseImpl::BlockNamed(std::string_view utf8Name) const
+{
+    const std::vector<uint32_t>* named = BlocksNamed(utf8Name);
+    return named ? named->front() : kNone;
+}
+
+std::vector<uint32_t> DatabaseImpl::SubEntitiesOf(uint32_t record) const
+{
+    std::vector<uint32_t> subs;
+    const ObjectRecord& r = records[record];
+    if (r.sequence == kNone) return subs;
+    for (size_t s = r.sequence + 1; s < entitySequence.size(); ++s) {
+        const uint32_t sub = entitySequence[s];
+        if (!records[sub].is(kSubEntity) || records[sub].owner != record) break;
+        subs.push_back(sub);
+    }
+    return subs;
+}
+
 uint64_t DatabaseImpl::TakeHandle()
 {
     return nextHandle++;
@@ -179,6 +247,7 @@ uint64_t DatabaseImpl::TakeHandle()
 Acad::ErrorStatus DatabaseImpl::Load(const std::string& utf8Path)
 {
     dxf::ReadResult result = dxf::ReadDrawingFile(utf8Path, drawing);
+    if (result.status != dxf::ReadStatus::Ok) NoteReadFailure(ReasonLine(result.message));
     switch (result.status) {
     case dxf::ReadStatus::Ok: break;
     case dxf::ReadStatus::FileAccessError: return Acad::eFileAccessErr;
@@ -207,6 +276,9 @@ void DatabaseImpl::Index()
     uint32_t currentTable = kNone;
     uint32_t currentBlock = kNone;
     uint32_t subOwner = kNone;  // the polyline or insert whose vertices or attributes follow
+    // The blocks the first owner pointers of the entity section name, for either space.
+    uint32_t modelSpaceByOwners = kNone;
+    uint32_t paperSpaceByOwners = kNone;
     records.reserve(drawing.objects.size());
 
     for (uint32_t objectIndex : drawing.order) {
@@ -329,16 +401,15 @@ void DatabaseImpl::Index()
             if (object.section == dxf::SectionKind::Blocks) {
                 block = currentBlock;
             } else {
+                // The paper-space flag places an entity of the entity section, whatever its owner
+                // names: some writers point these owners at a block record of another name.
+                int64_t paperSpace = 0;
+                FirstIntOf(drawing, tags, 67, paperSpace);
+                block = paperSpace ? kToPaperSpace : kToModelSpace;
                 uint64_t ownerHandle = isR12 ? 0 : OwnerHandleOf(drawing, tags);
                 auto byHandle = blockByRecordHandle.find(ownerHandle);
-                if (ownerHandle && byHandle != blockByRecordHandle.end()) {
-                    block = byHandle->second;
-                } else {
-                    // R12 and owner-less entities: the paper-space flag decides.
-                    int64_t paperSpace = 0;
-                    FirstIntOf(drawing, tags, 67, paperSpace);
-                    block = paperSpace ? kToPaperSpace : kToModelSpace;
-                }
+                uint32_t& named = paperSpace ? paperSpaceByOwners : modelSpaceByOwners;
+                if (ownerHandle && byHandle != blockByRecordHandle.end() && named == kNone) named = byHandle->second;
             }
             record.aux = block;  // temporary: the block this top-level entity belongs to
             records.push_back(record);
@@ -356,17 +427,14 @@ void DatabaseImpl::Index()
     for (uint32_t i = 0; i < records.size(); ++i) {
         ObjectRecord& r = records[i];
         std::span<const dxf::Tag> tags = drawing.TagsOf(r.object);
-        const int handleCode = (tags.size() > 0 && drawing.Bytes(tags.front()) == "DIMSTYLE") ? 105 : 5;
-        for (size_t t = 1; t < tags.size() && t < 4; ++t) {
-            if (tags[t].code != handleCode) continue;
-            bool ok = false;
-            uint64_t value = dxf::HandleValue(drawing, tags[t], &ok);
-            if (ok && value != 0) {
-                r.handle = value;
-                fileHandles.emplace_back(value, i);
-                highest = std::max(highest, value);
-            }
-            break;
+        const size_t at = HandleTagAt(drawing, tags, r.is(kIsEntity));
+        if (at == static_cast<size_t>(-1)) continue;
+        bool ok = false;
+        uint64_t value = dxf::HandleValue(drawing, tags[at], &ok);
+        if (ok && value != 0) {
+            r.handle = value;
+            fileHandles.emplace_back(value, i);
+            highest = std::max(highest, value);
         }
     }
     std::stable_sort(fileHandles.begin(), fileHandles.end(),
@@ -418,10 +486,22 @@ void DatabaseImpl::Index()
     for (uint32_t b = 0; b < blocks.size(); ++b) {
         if (blocks[b].record == kNone) makeBlockRecord(b);
     }
+    // The spaces by their usual names, in the block table or on the block itself (R12 names them
+    // $MODEL_SPACE and $PAPER_SPACE); failing that, by what the entity section's owners name, as
+    // in files whose model space record is called "*U".
+    auto isNamed = [this](uint32_t b, std::string_view usual, std::string_view r12) {
+        std::string begin = blocks[b].begin == kNone ? std::string() : FirstTextOf(drawing, TagsOf(blocks[b].begin), 2);
+        for (std::string_view name : {std::string_view(blocks[b].name), std::string_view(begin)}) {
+            if (EqualsNoCase(name, usual) || EqualsNoCase(name, r12)) return true;
+        }
+        return false;
+    };
     for (uint32_t b = 0; b < blocks.size(); ++b) {
-        if (modelSpace == kNone && (EqualsNoCase(blocks[b].name, kModelSpaceName) || EqualsNoCase(blocks[b].name, "$MODEL_SPACE"))) modelSpace = b;
-        if (paperSpace == kNone && (EqualsNoCase(blocks[b].name, kPaperSpaceName) || EqualsNoCase(blocks[b].name, "$PAPER_SPACE"))) paperSpace = b;
+        if (modelSpace == kNone && isNamed(b, kModelSpaceName, "$MODEL_SPACE")) modelSpace = b;
+        if (paperSpace == kNone && isNamed(b, kPaperSpaceName, "$PAPER_SPACE")) paperSpace = b;
     }
+    if (modelSpace == kNone && modelSpaceByOwners != paperSpace) modelSpace = modelSpaceByOwners;
+    if (paperSpace == kNone && paperSpaceByOwners != modelSpace) paperSpace = paperSpaceByOwners;
     if (modelSpace == kNone) {
         BlockInfo info;
         info.name = kModelSpaceName;

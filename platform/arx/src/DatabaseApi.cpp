@@ -145,6 +145,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool)
 #endif
 {
+    arx::DropReadFailureNote();
     if (!fileName || !*fileName) return Acad::eInvalidInput;
     // A database reads one drawing; reading again starts afresh.
     auto fresh = std::make_unique<DatabaseImpl>();
@@ -220,6 +221,11 @@ const ACHAR* AcDbDatabase::originalFileName() const
 int AcDbDatabase::dxfRelease() const
 {
     return m_impl->drawing.version;
+}
+
+std::string arx::DwgReleaseOf(const AcDbDatabase* database)
+{
+    return database && database->impl() ? database->impl()->drawing.dwgRelease : std::string();
 }
 
 unsigned long long arx::DatabaseChangeCount(const AcDbDatabase* database)

@@ -94,6 +94,9 @@ struct DatabaseImpl {
     void AddBlock(BlockInfo block);
     // The blocks of that name (case-blind), in order; null when there is none.
     const std::vector<uint32_t>* BlocksNamed(std::string_view utf8Name) const;
+    uint32_t BlockNamed(std::string_view utf8Name) const;  // index into blocks, or kNone
+    // The vertices, attributes and sequence end that follow an entity, in order.
+    std::vector<uint32_t> SubEntitiesOf(uint32_t record) const;
 
     AcDbObjectId IdOf(uint32_t record) { return AcDbObjectId(this, record); }
     std::span<const dxf::Tag> TagsOf(uint32_t record) const;
@@ -120,7 +123,21 @@ struct DatabaseImpl {
 AcRxClass* ClassOfObject(const std::string& typeName, dxf::SectionKind section, const dxf::Drawing& drawing,
                          std::span<const dxf::Tag> tags);
 AcRxClass* TableClassOf(const std::string& tableName);
+
+// Groups of an entity's common data (layer, linetype, colour, handle, owner ...). R12 writers put
+// the handle anywhere among them (one surveying instrument writes it after 8, 62 and 6), and some
+// writers leave out the marker of the class that follows them.
+bool IsCommonEntityGroup(int code);
+
+// Where an object's handle group stands among its tags, or -1 for none. An entity's handle is its
+// group 5 wherever it stands among the common groups, before the first group of its own class;
+// other objects carry it right after the type (DIMSTYLE as 105).
+size_t HandleTagAt(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, bool isEntity);
 AcRxObject* CreateObjectOf(AcRxClass* objectClass);
+
+// The reason of the last failed read, printed after the next text on the command line (Editor.cpp).
+void NoteReadFailure(const std::string& reason);
+void DropReadFailureNote();
 
 // Text conversions between the API's ACHAR texts and the drawing's UTF-8.
 std::basic_string<ACHAR> ToAchar(const std::string& utf8);

@@ -48,6 +48,8 @@ void AcApDocManager::executeInApplicationContext(AcApApplicationCallback functio
 void AcApDocManager::leaveCommand()
 {
     if (m_commandDepth > 0) --m_commandDepth;
+    // A read failure's reason that no message of the command took belongs to no later one.
+    if (m_commandDepth == 0) arx::DropReadFailureNote();
 }
 
 Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* fileName)

@@ -15,6 +15,7 @@
 #include <cwchar>
 #include <iostream>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 arx::CommandLine* g_commandLine = nullptr;
 AcDbDatabase* g_workingDatabase = nullptr;
 std::map<const AcDbDatabase*, int> g_modified;
+std::string g_readFailureNote;  // UTF-8
 
 #ifdef CAD_UNICODE
 // Wide formats mean what they mean on the host's platform: %s and %c take wide texts, %hs and %hc
@@ -92,6 +94,21 @@ void SetWorkingDatabase(AcDbDatabase* database)
     g_workingDatabase = database;
 }
 
+void NoteReadFailure(const std::string& reason)
+{
+    g_readFailureNote = reason;
+}
+
+void DropReadFailureNote()
+{
+    g_readFailureNote.clear();
+}
+
+std::string TakeReadFailureNote()
+{
+    return std::exchange(g_readFailureNote, std::string());
+}
+
 }  // namespace arx
 
 AcDbDatabase* acdbCurDwg()
@@ -119,6 +136,12 @@ int acutPrintf(const ACHAR* format, ...)
     va_start(args, format);
     std::basic_string<ACHAR> text = FormatText(format, args);
     va_end(args);
+    // The caller tells that a drawing could not be read (as a plug-in does right after readDwgFile);
+    // why follows on the next line.
+    if (!g_readFailureNote.empty() && !text.empty()) {
+        const std::basic_string<ACHAR> reason = cadtext::FromUtf8(arx::TakeReadFailureNote());
+        text += text.back() == ACRX_T('\n') ? reason + ACRX_T("\n") : ACRX_T("\n") + reason;
+    }
     if (g_commandLine) {
         g_commandLine->print(text);
     } else {

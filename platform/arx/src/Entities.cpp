@@ -1,5 +1,6 @@
 // Typed views of the entities the plug-in and its tests read and edit: colours, layers, points,
-// texts, block references with their attributes, dimensions' colour overrides and extents.
+// texts, block references with their attributes and dimensions' colour overrides. Extents are
+// computed in EntityExtents.cpp.
 #include "DatabaseImpl.h"
 #include "PendingObject.h"
 
@@ -71,7 +72,6 @@ void WriteColourIndex(DatabaseImpl& db, uint32_t record, int colour)
     tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(insertAt), colourTag);
 }
 
-// Records of the sub-entities (vertices, attributes, sequence end) that follow an entity.
 // A sub-entity's layer, in its common part: replaced, or put right after its handle and owner.
 void WriteLayerName(DatabaseImpl& db, uint32_t record, const std::string& name)
 {
@@ -89,23 +89,9 @@ void WriteLayerName(DatabaseImpl& db, uint32_t record, const std::string& name)
     tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(insertAt), layerTag);
 }
 
-std::vector<uint32_t> SubEntitiesOf(const DatabaseImpl& db, uint32_t record)
-{
-    std::vector<uint32_t> subs;
-    const arx::ObjectRecord& r = db.records[record];
-    if (r.sequence == kNone) return subs;
-    for (size_t s = r.sequence + 1; s < db.entitySequence.size(); ++s) {
-        uint32_t sub = db.entitySequence[s];
-        const arx::ObjectRecord& subRecord = db.records[sub];
-        if (!subRecord.is(arx::kSubEntity) || subRecord.owner != record) break;
-        subs.push_back(sub);
-    }
-    return subs;
-}
-
 }  // namespace
 
-// ---- Colours and extents -------------------------------------------------------------------------
+// ---- Colours and extent boxes -----------------------------------------------------------------------
 
 Adesk::UInt16 AcCmColor::colorIndex() const
 {
@@ -191,7 +177,7 @@ Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 colour, bool doSubents
     DatabaseImpl& db = *impl();
     WriteColourIndex(db, record(), colour);
     if (doSubents) {
-        for (uint32_t sub : SubEntitiesOf(db, record())) WriteColourIndex(db, sub, colour);
+        for (uint32_t sub : db.SubEntitiesOf(record())) WriteColourIndex(db, sub, colour);
     }
     return Acad::eOk;
 }
@@ -220,7 +206,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName, bool doSubents)
     Acad::ErrorStatus es = setText(8, name, HasMarkerForThis() ? kEntityPart : nullptr);
     if (es != Acad::eOk || !doSubents || isNewObject()) return es;
     DatabaseImpl& db = *impl();
-    for (uint32_t sub : SubEntitiesOf(db, record())) WriteLayerName(db, sub, name);
+    for (uint32_t sub : db.SubEntitiesOf(record())) WriteLayerName(db, sub, name);
     return Acad::eOk;
 }
 
@@ -229,76 +215,6 @@ std::basic_string<ACHAR> AcDbEntity::linetype() const
     std::string name;
     if (!getText(6, name, HasMarkerForThis() ? kEntityPart : nullptr)) name = "BYLAYER";
     return arx::ToAchar(name);
-}
-
-namespace {
-
-// Every point group of the entity's own data (not of its extended data).
-void AddPointGroups(const DatabaseImpl& db, uint32_t record, AcDbExtents& extents)
-{
-    auto tags = db.TagsOf(record);
-    const dxf::Drawing& d = db.drawing;
-    for (size_t i = 1; i < tags.size(); ++i) {
-        int code = tags[i].code;
-        if (code == 1001) break;
-        if (code < 10 || code > 18) continue;
-        AcGePoint3d p(dxf::RealValue(d, tags[i]), 0, 0);
-        if (i + 1 < tags.size() && tags[i + 1].code == code + 10) p.y = dxf::RealValue(d, tags[i + 1]);
-        if (i + 2 < tags.size() && tags[i + 2].code == code + 20) p.z = dxf::RealValue(d, tags[i + 2]);
-        extents.addPoint(p);
-    }
-}
-
-}  // namespace
-
-Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const
-{
-    extents = AcDbExtents();
-    if (!impl() || isNewObject()) return Acad::eInvalidExtents;
-    const DatabaseImpl& db = *impl();
-    AcRxClass* own = isA();
-    if (own->isDerivedFrom(AcDbCircle::desc()) || own->isDerivedFrom(AcDbArc::desc())) {
-        AcGePoint3d c;
-        double r = 0;
-        getPoint(10, c);
-        getReal(40, r);
-        extents.addPoint(AcGePoint3d(c.x - r, c.y - r, c.z));
-        extents.addPoint(AcGePoint3d(c.x + r, c.y + r, c.z));
-        return Acad::eOk;
-    }
-    if (own->isDerivedFrom(AcDbEllipse::desc())) {
-        AcGePoint3d c, major;
-        getPoint(10, c);
-        getPoint(11, major);
-        double r = std::hypot(major.x, major.y);
-        extents.addPoint(AcGePoint3d(c.x - r, c.y - r, c.z));
-        extents.addPoint(AcGePoint3d(c.x + r, c.y + r, c.z));
-        return Acad::eOk;
-    }
-    if (own->isDerivedFrom(AcDbText::desc()) || own->isDerivedFrom(AcDbMText::desc())) {
-        // Estimated from height, width factor and length: the stand-in has no fonts.
-        AcGePoint3d p;
-        double height = 1, widthFactor = 1, width = 0;
-        std::string text;
-        getPoint(10, p);
-        getReal(40, height);
-        getReal(41, widthFactor);
-        getText(1, text);
-        width = own->isDerivedFrom(AcDbMText::desc()) && widthFactor > 0 ? widthFactor
-                                                                         : 0.7 * height * widthFactor * text.size();
-        extents.addPoint(p);
-        extents.addPoint(AcGePoint3d(p.x + width, p.y + height, p.z));
-        return Acad::eOk;
-    }
-    if (own->isDerivedFrom(AcDb2dPolyline::desc()) || own->isDerivedFrom(AcDb3dPolyline::desc()) ||
-        own->isDerivedFrom(AcDbPolygonMesh::desc()) || own->isDerivedFrom(AcDbPolyFaceMesh::desc())) {
-        for (uint32_t sub : SubEntitiesOf(db, record())) {
-            if (db.records[sub].objectClass->isDerivedFrom(AcDbVertex::desc())) AddPointGroups(db, sub, extents);
-        }
-        return extents.isValid() ? Acad::eOk : Acad::eInvalidExtents;
-    }
-    AddPointGroups(db, record(), extents);
-    return extents.isValid() ? Acad::eOk : Acad::eInvalidExtents;
 }
 
 // ---- Lines, circles, texts ----------------------------------------------------------------------------
@@ -440,6 +356,9 @@ Acad::ErrorStatus AcDbMText::setContents(const ACHAR* text)
     if (!isNewObject()) {
         std::string part;
         while (getText(3, part, "AcDbMText")) removeGroup(3, "AcDbMText");
+        // The measures of the old contents (read-only groups the host writes) no longer hold.
+        removeGroup(42, "AcDbMText");
+        removeGroup(43, "AcDbMText");
     }
     return setText(1, arx::FromAchar(text), "AcDbMText");
 }
@@ -512,7 +431,7 @@ AcDbObjectIterator* AcDbBlockReference::attributeIterator() const
 {
     std::vector<AcDbObjectId> ids;
     if (impl() && !isNewObject()) {
-        for (uint32_t sub : SubEntitiesOf(*impl(), record())) {
+        for (uint32_t sub : impl()->SubEntitiesOf(record())) {
             if (impl()->records[sub].objectClass->isDerivedFrom(AcDbAttribute::desc())) ids.emplace_back(impl(), sub);
         }
     }
@@ -520,61 +439,6 @@ AcDbObjectIterator* AcDbBlockReference::attributeIterator() const
     iterator->start();
     if (!iterator->done() && iterator->objectId().isErased()) iterator->step();
     return iterator;
-}
-
-Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const
-{
-    // The block's entities placed by the reference's insertion point, scale and rotation.
-    extents = AcDbExtents();
-    if (!impl() || isNewObject()) return Acad::eInvalidExtents;
-    DatabaseImpl& db = *impl();
-    AcDbObjectId blockId = blockTableRecord();
-    AcGePoint3d at = position();
-    double sx = 1, sy = 1, angle = 0;
-    getReal(41, sx, "AcDbBlockReference");
-    getReal(42, sy, "AcDbBlockReference");
-    getReal(50, angle, "AcDbBlockReference");
-    angle *= 3.14159265358979323846 / 180.0;
-    if (blockId.isNull()) return Acad::eInvalidExtents;
-    const arx::BlockInfo& block = db.blocks[db.records[blockId.record()].aux];
-    AcGePoint3d base;
-    if (block.begin != kNone) {
-        auto tags = db.TagsOf(block.begin);
-        for (size_t i = 0; i + 1 < tags.size(); ++i) {
-            if (tags[i].code == 10) {
-                base.x = dxf::RealValue(db.drawing, tags[i]);
-                if (tags[i + 1].code == 20) base.y = dxf::RealValue(db.drawing, tags[i + 1]);
-                break;
-            }
-        }
-    }
-    // Nested references are bounded by depth so that a block holding itself cannot loop.
-    static thread_local int depth = 0;
-    if (depth > 16) return Acad::eInvalidExtents;
-    ++depth;
-    AcDbExtents local;
-    for (uint32_t entity : block.entities) {
-        if (db.records[entity].is(arx::kErased)) continue;
-        AcDbObject* object = nullptr;
-        if (db.Open(object, entity, AcDb::kForRead, false) != Acad::eOk) continue;
-        AcDbExtents part;
-        if (AcDbEntity* e = AcDbEntity::cast(object); e && e->getGeomExtents(part) == Acad::eOk) local.addExt(part);
-        object->close();
-    }
-    --depth;
-    if (!local.isValid()) {
-        extents.addPoint(at);
-        return Acad::eOk;
-    }
-    const double c = std::cos(angle), s = std::sin(angle);
-    for (int corner = 0; corner < 4; ++corner) {
-        double x = ((corner & 1) ? local.maxPoint().x : local.minPoint().x) - base.x;
-        double y = ((corner & 2) ? local.maxPoint().y : local.minPoint().y) - base.y;
-        x *= sx;
-        y *= sy;
-        extents.addPoint(AcGePoint3d(at.x + x * c - y * s, at.y + x * s + y * c, at.z));
-    }
-    return Acad::eOk;
 }
 
 // ---- Dimensions -------------------------------------------------------------------------------------------

@@ -29,9 +29,11 @@ public:
 
     void SetToolID(const CLSID* toolId);
     void GetToolID(CLSID* toolId) const;
-    // Puts the bar where it was when a bar of the same tool id was last destroyed in this session;
-    // else docks it at the default dock bar (floating when that is AFX_IDW_DOCKBAR_FLOAT) with the
-    // desired rectangle's size, if given. FALSE when the bar has no window or no frame.
+    // Puts the bar where it was, and makes it as large as it was, when a bar of the same tool id
+    // was last destroyed in this session; else docks it at the default dock bar (floating when
+    // that is AFX_IDW_DOCKBAR_FLOAT) with the desired rectangle's size, if given: a bar docked at
+    // the left or the right takes its width, one at the top or the bottom its height. FALSE when
+    // the bar has no window or no frame.
     BOOL RestoreControlBar(UINT defaultDockBarId = AFX_IDW_DOCKBAR_FLOAT, CRect* desired = nullptr);
 
     // The bar's client area, where its content goes.
@@ -53,6 +55,7 @@ private:
 
     CLSID m_toolId{};
     bool m_hasToolId = false;
+    CSize m_restoredSize;  // what RestoreControlBar gave the bar; kept if the bar never shows
 };
 
 class CAcUiDockControlBar : public CAdUiDockControlBar {

@@ -24,6 +24,12 @@ HWND HandleOf(const QWidget* widget);
 // runs get one made here, offscreen when there is no display).
 void EnsureGuiApplication();
 
+// The console host has nobody at a screen: while this is set, a modal dialog fails at once (DoModal
+// answers -1) and a message box writes its text to standard error and answers its default button,
+// rather than waiting for a click that never comes. A test hook, where one is set, still answers.
+void SetNobodyToAnswer(bool nobody);
+bool NobodyToAnswer();
+
 // ---- Test hooks: each setter replaces the hook; an empty function removes it ----
 // Called once a modal dialog is up and its loop about to run; the hook may click, type, let
 // timers tick and end the dialog. If the dialog has not ended when the hook returns, the loop runs.

@@ -128,6 +128,7 @@ INT_PTR CDialog::DoModal()
 {
     m_endRequested = false;
     m_modalResult = -1;
+    if (cadmfc::NobodyToAnswer() && !cadmfc::CurrentModalLoopHook()) return -1;
     m_inModal = true;
     const bool created = CreateFromTemplate(m_templateId, m_pParentWnd, true);
     if (!created) {

@@ -1,6 +1,7 @@
 // The host's docking bar on a Qt dock widget: the bar's window is the dock's content area, the
-// dock around it is what shows, floats and docks. Places are remembered by tool id for the
-// session, so a bar made again with the same id comes back where the user left it.
+// dock around it is what shows, floats and docks. Places and sizes are remembered by tool id for
+// the session, so a bar made again with the same id comes back where and as large as the user
+// left it.
 #include "acui.h"
 
 #include "QtText.h"
@@ -50,14 +51,36 @@ QDockWidget* DockOf(HWND bar)
     return record ? qobject_cast<QDockWidget*>(record->outer.data()) : nullptr;
 }
 
+// Set on a dock once it has been on screen: only then is its size one the user has seen and
+// perhaps chosen, and worth remembering.
+const char* const kShownProperty = "cadmfcBarShown";
+
+// A docked bar's width (at the left or the right edge) or height (at the top or the bottom) is
+// its dock area's, which resizing the dock widget does not change: the main window is asked, as a
+// drag of the area's separator does. Asked while the bar is hidden, the area keeps the size for
+// the bar's next show.
+void ApplySize(QDockWidget* dock, const QSize& size)
+{
+    auto* window = qobject_cast<QMainWindow*>(dock->parentWidget());
+    const Qt::DockWidgetArea area = window && !dock->isFloating() ? window->dockWidgetArea(dock) : Qt::NoDockWidgetArea;
+    switch (area) {
+    case Qt::LeftDockWidgetArea:
+    case Qt::RightDockWidgetArea: window->resizeDocks({dock}, {size.width()}, Qt::Horizontal); break;
+    case Qt::TopDockWidgetArea:
+    case Qt::BottomDockWidgetArea: window->resizeDocks({dock}, {size.height()}, Qt::Vertical); break;
+    default: dock->resize(size); break;
+    }
+}
+
 // The dock's close button asks the bar first.
 class CloseRequests : public QObject {
 public:
     CloseRequests(QObject* parent, HWND bar, CAdUiDockControlBar* object) : QObject(parent), m_bar(bar), m_object(object) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Show) watched->setProperty(kShownProperty, true);
         if (event->type() != QEvent::Close) return false;
         // The object is used only while the registry still names it the bar's object.
         if (CWnd::FromHandle(m_bar) != m_object) return false;
@@ -174,7 +197,8 @@ BOOL CAdUiDockControlBar::RestoreControlBar(UINT defaultDockBarId, CRect* desire
     } else {
         frame->DockControlBar(this, place.dockBarId, nullptr);
     }
-    if (place.size.isValid()) dock->resize(place.size);
+    if (place.size.isValid()) ApplySize(dock, place.size);
+    m_restoredSize = CSize(place.size.width(), place.size.height());
     return TRUE;
 }
 
@@ -190,7 +214,10 @@ void CAdUiDockControlBar::RememberPlace()
     Place place;
     place.dockBarId = GetDockBarId();
     place.floatingGeometry = dock->isFloating() ? dock->geometry() : QRect();
-    place.size = dock->size();
+    // A bar that never showed keeps the size it was given: the size of a dock that was never laid
+    // out is no one's choice.
+    place.size = dock->property(kShownProperty).toBool() ? dock->size() : QSize(m_restoredSize.cx, m_restoredSize.cy);
+    if (place.size.isEmpty()) place.size = QSize();
     Places()[KeyOf(m_toolId)] = place;
 }
 

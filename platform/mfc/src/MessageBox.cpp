@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
 #include <vector>
 
 #include "standin_os.h"
@@ -73,10 +74,14 @@ int ShowBox(HWND owner, const std::basic_string<TCHAR>& text, const std::basic_s
         qWarning("message box hook answered %d, which is none of the box's buttons", answer);
         return 0;
     }
+    const size_t defaultIndex = (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : 0;
+    if (cadmfc::NobodyToAnswer()) {
+        std::fprintf(stderr, "%s: %s\n", cadtext::ToUtf8(caption).c_str(), cadtext::ToUtf8(text).c_str());
+        return defaultIndex < buttons.size() ? buttons[defaultIndex].answer : IDOK;
+    }
     cadmfc::EnsureGuiApplication();
     QMessageBox box(IconOf(type), cadmfc::ToQString(caption), cadmfc::ToQString(text), QMessageBox::NoButton, OwnerWidget(owner));
     for (const BoxButton& button : buttons) box.addButton(button.qt);
-    const size_t defaultIndex = (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : 0;
     if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].qt);
     // Esc answers Cancel where the box has one, else (a lone OK) OK; a Yes/No box cannot be escaped.
     for (const BoxButton& button : buttons) {

@@ -3,6 +3,8 @@
 namespace cadmfc {
 namespace {
 
+bool g_nobodyToAnswer = false;
+
 struct Hooks {
     ModalLoopHook modalLoop;
     MessageBoxHook messageBox;
@@ -17,6 +19,9 @@ Hooks& TheHooks()
 }
 
 }  // namespace
+
+void SetNobodyToAnswer(bool nobody) { g_nobodyToAnswer = nobody; }
+bool NobodyToAnswer() { return g_nobodyToAnswer; }
 
 void SetModalLoopHook(ModalLoopHook hook) { TheHooks().modalLoop = std::move(hook); }
 void SetMessageBoxHook(MessageBoxHook hook) { TheHooks().messageBox = std::move(hook); }

@@ -1,7 +1,8 @@
 // What the stand-in OS layer adds of its own: none of this exists on the real platform, so a port
 // of the plug-in replaces exactly what this header declares (the platform's own calls are in
-// windows.h). Deferred profile writes, private folders, the calling module's handle, and the
-// conversions between the flavour's texts and the UTF-8 that every file on disk holds.
+// windows.h). Deferred profile writes, private folders, deleting inside a folder without following
+// links, the calling module's handle, and the conversions between the flavour's texts and the
+// UTF-8 that every file on disk holds.
 #pragma once
 
 #include "windows.h"
@@ -55,6 +56,20 @@ void ReleaseHeldDirectory(HANDLE folder);
 #else
 #define HoldPrivateDirectory HoldPrivateDirectoryA
 #define HeldDirectoryAcceptsFile HeldDirectoryAcceptsFileA
+#endif
+
+// ---- Deleting inside one folder ------------------------------------------------------------------
+// Deletes the plain file `name` right inside `folder` (with or without its final separator) and
+// follows no symbolic link to do it: FALSE, with nothing deleted, when the folder is a link or no
+// folder, or the entry is a link, a folder or anything but a plain file. The name is one path
+// element: one holding a separator, or "." or "..", is refused. For deleting the files a program
+// made itself in a folder that someone else can write to or replace.
+BOOL DeleteFileInFolderA(const char* folder, const char* name);
+BOOL DeleteFileInFolderW(const wchar_t* folder, const wchar_t* name);
+#ifdef CAD_UNICODE
+#define DeleteFileInFolder DeleteFileInFolderW
+#else
+#define DeleteFileInFolder DeleteFileInFolderA
 #endif
 
 // ---- The calling module -------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 // Reading a drawing: the file in one allocation, split into tags, grouped into objects, the header
-// facts taken. A fault at any stage leaves the drawing empty and says where.
+// facts taken; a DWG file converted to DXF first. A fault at any stage leaves the drawing empty and
+// says where.
 #include "dxf/DxfModel.h"
 
 #include "dxf/DrawingHeader.h"
+#include "dxf/DwgConversion.h"
 #include "dxf/ObjectGrouping.h"
 #include "dxf/TagSplitter.h"
 
@@ -50,7 +52,8 @@ ReadResult Load(std::string bytes, Drawing& drawing)
     if (bytes.size() > kLargestFile)
         return Refuse(drawing, ReadStatus::TooLarge, 0, "the file is 4 GiB or larger");
     if (bytes.empty()) return Refuse(drawing, ReadStatus::NotDxf, 0, "the file is empty");
-    if (IsDwg(bytes)) return Refuse(drawing, ReadStatus::IsDwg, 0, "a DWG file, which this host does not read");
+    // A DWG file's bytes alone cannot be converted here: ReadDrawingFile does that.
+    if (IsDwg(bytes)) return Refuse(drawing, ReadStatus::IsDwg, 0, "a DWG file, which is read from its file only");
 
     drawing.fileBytes = std::move(bytes);
     const std::string_view view = drawing.fileBytes;
@@ -89,6 +92,27 @@ ReadResult Load(std::string bytes, Drawing& drawing)
     return grouped;
 }
 
+// The DXF that the converter made is loaded like any other; the drawing remembers its DWG's
+// release mark, and saving writes the converted DXF's release.
+ReadResult LoadConvertedDwg(std::string dwgBytes, Drawing& drawing)
+{
+    drawing = Drawing{};
+    std::string release = dwgBytes.substr(0, 6);
+    std::string dxfBytes;
+    ReadResult converted = ConvertDwgToDxf(dwgBytes, dxfBytes);
+    if (converted.status != ReadStatus::Ok) return Refuse(drawing, converted.status, converted.where, converted.message);
+    dwgBytes = std::string();
+    if (IsDwg(dxfBytes)) return Refuse(drawing, ReadStatus::IsDwg, 0, "The DWG converter wrote a DWG file again, not DXF.");
+    ReadResult loaded = Load(std::move(dxfBytes), drawing);
+    if (loaded.status != ReadStatus::Ok) {
+        // The converter's fault, not the drawing's: the DWG is still one this host did not read.
+        const ReadStatus status = loaded.status == ReadStatus::TooLarge ? loaded.status : ReadStatus::IsDwg;
+        return Refuse(drawing, status, loaded.where, "The DWG converter's output is no readable DXF: " + loaded.message + ".");
+    }
+    drawing.dwgRelease = std::move(release);
+    return loaded;
+}
+
 }  // namespace
 
 ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing)
@@ -102,33 +126,45 @@ ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing)
     }
 }
 
+ReadResult ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    // Not blocking, and never our terminal: a FIFO or a device named as a drawing must be refused
+    // below, not waited on in open until someone writes to it. A regular file reads the same.
+    cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) return {ReadStatus::FileAccessError, 0, "cannot open " + path + ": " + std::strerror(errno)};
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {ReadStatus::FileAccessError, 0, path + " is not a regular file"};
+    const auto size = static_cast<uint64_t>(info.st_size);
+    if (size > kLargestFile) return {ReadStatus::TooLarge, 0, path + " is 4 GiB or larger"};
+    // One allocation of the file's size, read into directly.
+    bytes.reserve(static_cast<size_t>(size));
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            bytes.clear();
+            return {ReadStatus::FileAccessError, done, "cannot read " + path + ": " + std::strerror(errno)};
+        }
+        if (got == 0) break;  // the file shrank while it was read
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return {};
+}
+
 ReadResult ReadDrawingFile(const std::string& path, Drawing& drawing)
 {
     try {
         drawing = Drawing{};
-        // Not blocking, and never our terminal: a FIFO or a device named as a drawing must be refused
-        // below, not waited on in open until someone writes to it. A regular file reads the same.
-        cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-        if (file.get() < 0) return {ReadStatus::FileAccessError, 0, "cannot open " + path + ": " + std::strerror(errno)};
-        struct stat info {};
-        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-            return {ReadStatus::FileAccessError, 0, path + " is not a regular file"};
-        const auto size = static_cast<uint64_t>(info.st_size);
-        if (size > kLargestFile) return {ReadStatus::TooLarge, 0, path + " is 4 GiB or larger"};
-        // One allocation of the file's size, read into directly.
         std::string bytes;
-        bytes.reserve(static_cast<size_t>(size));
-        AdviseHugePages(bytes.data(), bytes.capacity());
-        bytes.resize(static_cast<size_t>(size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return {ReadStatus::FileAccessError, done, "cannot read " + path + ": " + std::strerror(errno)};
-            if (got == 0) break;  // the file shrank while it was read
-            done += static_cast<size_t>(got);
-        }
-        bytes.resize(done);
+        ReadResult read = ReadFileBytes(path, bytes);
+        if (read.status != ReadStatus::Ok) return read;
+        if (IsDwg(bytes)) return LoadConvertedDwg(std::move(bytes), drawing);
         return Load(std::move(bytes), drawing);
     } catch (const std::bad_alloc&) {
         return Refuse(drawing, ReadStatus::TooLarge, 0, "not enough memory to load " + path);

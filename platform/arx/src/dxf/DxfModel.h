@@ -77,6 +77,7 @@ struct Drawing {
     bool paddedInts = false;             // ASCII integers right-aligned (16-bit to width 6, 32-bit to 9)
     bool oneByteCodes = false;           // binary DXF of R12 and before: one-byte group codes
     int version = 0;                     // $ACADVER as a number: 1009 for AC1009 ... 1032; 0 if absent
+    std::string dwgRelease;              // read from a DWG file of this version mark ("AC1032"), converted
     TextEncoding encoding;
     std::vector<Tag> tags;
     std::vector<Object> objects;         // storage, in file order as read; new objects are appended
@@ -134,11 +135,15 @@ struct ReadResult {
     std::string message;     // why; with Ok, a fault that was tolerated (a missing EOF), else empty
 };
 
-// Reads a whole DXF file (ASCII or binary, any release). On a damaged file the status says why and
-// where; the drawing is then left empty. Files of 4 GiB or more are refused with TooLarge (offsets
-// are 32-bit). No exception leaves these functions.
+// Reads a whole DXF file (ASCII or binary, any release), or a DWG file (it starts with "AC10")
+// converted to DXF (DwgConversion.h). On a damaged file the status says why and where; the drawing
+// is then left empty. Files of 4 GiB or more are refused with TooLarge (offsets are 32-bit). No
+// exception leaves these functions. ReadDrawingBytes reads DXF only.
 ReadResult ReadDrawingFile(const std::string& path, Drawing& drawing);
 ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing);
+
+// The whole of a regular file, in one allocation; FileAccessError or TooLarge when it cannot be.
+ReadResult ReadFileBytes(const std::string& path, std::string& bytes);
 
 // Writes the objects in `order`, omitted ones left out, in the drawing's own form. The file is
 // replaced atomically. Returns false when it cannot be written.

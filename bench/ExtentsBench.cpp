@@ -1,0 +1,72 @@
+// The extents of every model-space entity, as the host window computes them to fit a drawing into
+// its window when it opens, as a ratio to loading the drawing: fitting should cost a small part of
+// the loading.
+//   build/bench/extents_bench [ENTITIES]     (default 1,000,000; the file goes to $TMPDIR)
+#include "LargeDrawing.h"
+
+#include <standin_os.h>
+#include <dbents.h>
+#include <dbsymtb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const size_t entities = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/dwgdelta-bench";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/pass-" + std::to_string(entities) + "-a.dxf";
+    if (!std::filesystem::exists(path) && !bench::WriteLargeDrawing(path, entities)) return 1;
+
+    auto start = std::chrono::steady_clock::now();
+    auto db = std::make_unique<AcDbDatabase>(false, true);
+    if (db->readDwgFile(cadtext::FromUtf8(path).c_str()) != Acad::eOk) return 1;
+    const double loading = Seconds(start);
+
+    start = std::chrono::steady_clock::now();
+    AcDbBlockTable* table = nullptr;
+    db->getSymbolTable(table, AcDb::kForRead);
+    AcDbBlockTableRecord* space = nullptr;
+    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
+    table->close();
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    space->close();
+    AcDbExtents all;
+    size_t bounded = 0;
+    for (; !it->done(); it->step()) {
+        AcDbEntity* entity = nullptr;
+        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbExtents part;
+        if (entity->getGeomExtents(part) == Acad::eOk) {
+            all.addExt(part);
+            ++bounded;
+        }
+        entity->close();
+    }
+    delete it;
+    const double extents = Seconds(start);
+
+    std::printf("entities: %zu, with extents: %zu\n", entities, bounded);
+    std::printf("extents from (%.1f, %.1f) to (%.1f, %.1f)\n", all.minPoint().x, all.minPoint().y, all.maxPoint().x,
+                all.maxPoint().y);
+    std::printf("loading:           %.2f s\n", loading);
+    std::printf("all extents:       %.2f s\n", extents);
+    std::printf("extents / loading: %.2f\n", extents / loading);
+    return 0;
+}

@@ -1,0 +1,31 @@
+// A file written beside its final name and renamed into place once it is whole: a run that fails
+// half way leaves the old file (or none) and no half-written one. The sibling is made when the file
+// is opened, so that a folder that cannot take the file is known before any work is done.
+#pragma once
+
+#include <string>
+
+class PendingFile {
+public:
+    PendingFile() = default;
+    ~PendingFile();  // removes the sibling unless committed
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Makes the sibling in the file's folder; false with the reason when it cannot.
+    bool open(const std::string& path, std::string& why);
+    bool isOpen() const { return m_fd >= 0; }
+    const std::string& path() const { return m_path; }
+    bool write(const std::string& bytes, std::string& why);
+    // Flushes the sibling to disk and renames it to the file's name.
+    bool commit(std::string& why);
+    void discard();
+
+private:
+    std::string m_path;
+    std::string m_sibling;
+    int m_fd = -1;
+};
+
+// Copies a whole file into a pending file (opened by the caller).
+bool CopyInto(const std::string& source, PendingFile& target, std::string& why);

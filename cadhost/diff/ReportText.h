@@ -1,0 +1,38 @@
+// The text forms of what the reports show: values of data-list items, group names, and escaping for
+// each place a drawing's text goes (JSON, HTML, a line of standard output). Drawing texts are outside
+// input: they may hold quotes, markup, line breaks and control characters.
+#pragma once
+
+#include "engine/EntityChanges.h"
+
+#include <string>
+#include <string_view>
+
+namespace report {
+
+// Broken UTF-8 sequences become U+FFFD, so that every output is valid UTF-8.
+std::string ValidUtf8(std::string_view text);
+// A JSON string literal, quotes included.
+std::string JsonString(std::string_view text);
+// Text for HTML element content and double-quoted attribute values.
+std::string Html(std::string_view text);
+// A text in double quotes on one line: quotes, backslashes and control characters escaped.
+std::string Quoted(std::string_view text);
+// The shortest decimal form that reads back as the same double.
+std::string Real(double value);
+
+// "real", "integer", "text", "point", "handle", "bytes" or "none".
+const char* KindName(int kind);
+// "changed", "added" or "removed".
+const char* ChangeName(GroupChange::Kind kind);
+// A short name of a group code that means the same in every entity ("layer", "colour"); empty
+// where the meaning depends on the entity's type.
+std::string GroupName(int code);
+// "8 layer", "11".
+std::string GroupLabel(int code);
+// "" for the entity's own groups, "VERTEX 3" for its third vertex.
+std::string PartLabel(const GroupChange& change);
+// A value as the console and the HTML report show it: texts quoted, points as (x, y, z).
+std::string ValueText(const GroupValue& value);
+
+}  // namespace report

@@ -1,0 +1,319 @@
+// The conversion step of the drawing reader: the DWG bytes go into a private temporary folder, the
+// converter runs by argument vector with a time limit, and its DXF comes back as bytes. The folder
+// is removed on every path out.
+#include "dxf/DwgConversion.h"
+
+#include "dxf/ChildProcess.h"
+
+#include <hostapp.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#ifndef DWGDELTA_DWG2DXF_DIR
+#define DWGDELTA_DWG2DXF_DIR "tools/dwg2dxf"
+#endif
+#ifndef DWGDELTA_SETUP_SCRIPT
+#define DWGDELTA_SETUP_SCRIPT "scripts/setup.sh"
+#endif
+
+namespace dxf {
+namespace {
+
+constexpr double kDefaultTimeLimitSeconds = 300;
+constexpr const char* kInputPlaceholder = "{input}";
+constexpr const char* kOutputPlaceholder = "{output}";
+constexpr const char* kPackage = "@mlightcad/libredwg-web";
+
+// Exit statuses of our own converter script (tools/dwg2dxf/dwg2dxf.mjs).
+constexpr int kScriptDamaged = 2;
+constexpr int kScriptUnknownRelease = 3;
+
+arx::DwgConverterSettings& Settings()
+{
+    static arx::DwgConverterSettings settings;
+    return settings;
+}
+
+std::string FromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string InstallHint() { return std::string("install it with: bash ") + DWGDELTA_SETUP_SCRIPT; }
+
+ReadResult Failure(ReadStatus status, std::string message) { return {status, 0, std::move(message)}; }
+
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A program named without a folder is looked up in PATH, as a shell would, but without one.
+std::optional<std::string> FindProgram(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? std::optional(name) : std::nullopt;
+    const std::string path = FromEnvironment("PATH");
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string folder = end > start ? path.substr(start, end - start) : ".";
+        const std::string candidate = folder + "/" + name;
+        if (IsExecutableFile(candidate)) return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The template's words: split at blanks, quotes ('...' as is, "..." with \" and \\) group.
+bool SplitTemplate(const std::string& text, std::vector<std::string>& words)
+{
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\'' || c == '"') {
+            const size_t close = text.find(c, i + 1);
+            if (c == '\'') {
+                if (close == std::string::npos) return false;
+                word += text.substr(i + 1, close - i - 1);
+                i = close;
+                continue;
+            }
+            size_t j = i + 1;
+            for (; j < text.size() && text[j] != '"'; ++j) {
+                if (text[j] == '\\' && j + 1 < text.size() && (text[j + 1] == '"' || text[j + 1] == '\\')) ++j;
+                word += text[j];
+            }
+            if (j >= text.size()) return false;
+            i = j;
+            continue;
+        }
+        word += c;
+    }
+    if (inWord) words.push_back(word);
+    return true;
+}
+
+void ReplaceAll(std::string& word, const std::string& placeholder, const std::string& value)
+{
+    for (size_t at = word.find(placeholder); at != std::string::npos; at = word.find(placeholder, at + value.size())) {
+        word.replace(at, placeholder.size(), value);
+    }
+}
+
+// What runs: the argument vector with the two paths filled in, or a failure that says why not.
+struct Command {
+    std::vector<std::string> argv;
+    bool ourScript = false;  // LibreDWG through our script: its exit statuses mean more
+    std::string name;        // for messages
+};
+
+ReadResult BuildCommand(const std::string& input, const std::string& output, Command& command)
+{
+    const arx::DwgConverterSettings settings = arx::GetDwgConverter();
+    if (!settings.commandTemplate.empty()) {
+        std::vector<std::string> words;
+        if (!SplitTemplate(settings.commandTemplate, words) || words.empty())
+            return Failure(ReadStatus::IsDwg, "The DWG converter command \"" + settings.commandTemplate + "\" cannot be read (a quote is not closed, or it is empty).");
+        bool namesInput = false, namesOutput = false;
+        for (const std::string& word : words) {
+            namesInput = namesInput || word.find(kInputPlaceholder) != std::string::npos;
+            namesOutput = namesOutput || word.find(kOutputPlaceholder) != std::string::npos;
+        }
+        if (!namesInput || !namesOutput)
+            return Failure(ReadStatus::IsDwg, "The DWG converter command \"" + settings.commandTemplate + "\" must name both {input} and {output}.");
+        command.name = words.front();
+        const std::optional<std::string> program = FindProgram(words.front());
+        if (!program) return Failure(ReadStatus::IsDwg, "The DWG converter \"" + command.name + "\" was not found or cannot be run.");
+        words.front() = *program;
+        for (std::string& word : words) {
+            ReplaceAll(word, kInputPlaceholder, input);
+            ReplaceAll(word, kOutputPlaceholder, output);
+        }
+        command.argv = std::move(words);
+        return {};
+    }
+
+    // LibreDWG compiled to WebAssembly, run by Node.js with our small script.
+    const std::string folder = settings.converterFolder;
+    const std::optional<std::string> node = FindProgram("node");
+    if (!node) return Failure(ReadStatus::IsDwg, "DWG files are converted with Node.js, which is not installed; " + InstallHint() + ".");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(folder + "/node_modules/" + kPackage + "/package.json", error))
+        return Failure(ReadStatus::IsDwg, std::string("The DWG converter's package ") + kPackage + " is not installed in " + folder + "; " + InstallHint() + ".");
+    const std::string script = folder + "/dwg2dxf.mjs";
+    if (!std::filesystem::is_regular_file(script, error))
+        return Failure(ReadStatus::IsDwg, "The DWG converter's script " + script + " is missing.");
+    command.name = "LibreDWG";
+    command.ourScript = true;
+    command.argv = {*node, "--liftoff-only", script, input, output};
+    return {};
+}
+
+// mkdtemp makes the folder with mode 0700; it goes with everything in it when this goes.
+class PrivateTemporaryFolder {
+public:
+    PrivateTemporaryFolder()
+    {
+        std::string base = FromEnvironment("TMPDIR");
+        if (base.empty()) base = "/tmp";
+        if (base.back() != '/') base += '/';
+        std::string pattern = base + "dwgdelta-dwg-XXXXXX";
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+        else m_error = errno;
+    }
+    ~PrivateTemporaryFolder()
+    {
+        if (m_path.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
+    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    int error() const { return m_error; }
+
+private:
+    std::string m_path;
+    int m_error = 0;
+};
+
+bool WriteNewFile(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        done += static_cast<size_t>(wrote);
+    }
+    return ::close(fd) == 0 && done == bytes.size();
+}
+
+std::string WithReason(std::string sentence, const std::string& output)
+{
+    const std::string line = LastOutputLine(output);
+    if (!line.empty()) sentence += ": " + line;
+    else sentence += ".";
+    return sentence;
+}
+
+std::string Who(const Command& command)
+{
+    return command.ourScript ? "The DWG converter (LibreDWG)" : "The DWG converter \"" + command.name + "\"";
+}
+
+ReadResult Outcome(const Command& command, const ChildOutcome& run, double timeLimitSeconds)
+{
+    const std::string who = Who(command);
+    switch (run.end) {
+    case ChildOutcome::End::NotStarted:
+        return Failure(ReadStatus::IsDwg, who + " could not be started: " + std::strerror(run.startError) + ".");
+    case ChildOutcome::End::TimedOut: {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", timeLimitSeconds);
+        return Failure(ReadStatus::IsDwg, who + " ran longer than its time limit of " + seconds + " s and was stopped.");
+    }
+    case ChildOutcome::End::Signalled:
+        return Failure(ReadStatus::IsDwg, WithReason(who + " crashed (signal " + std::to_string(run.signal) + ", " +
+                                                         strsignal(run.signal) + ")", run.output));
+    case ChildOutcome::End::Exited: break;
+    }
+    if (run.exitStatus == 0) return {};
+    if (command.ourScript && run.exitStatus == kScriptDamaged) {
+        const std::string line = LastOutputLine(run.output);
+        return Failure(ReadStatus::Damaged, line.empty() ? "LibreDWG could not read the DWG file; it may be damaged." : line);
+    }
+    if (command.ourScript && run.exitStatus == kScriptUnknownRelease) {
+        const std::string line = LastOutputLine(run.output);
+        return Failure(ReadStatus::IsDwg, line.empty() ? "The DWG file is of a release LibreDWG does not read." : line);
+    }
+    return Failure(ReadStatus::IsDwg, WithReason(who + " failed (exit status " + std::to_string(run.exitStatus) + ")", run.output));
+}
+
+}  // namespace
+
+ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes)
+{
+    dxfBytes.clear();
+    PrivateTemporaryFolder folder;
+    if (folder.path().empty())
+        return Failure(ReadStatus::FileAccessError, std::string("No temporary folder for the DWG conversion could be made: ") + std::strerror(folder.error()) + ".");
+    // The converter sees only our own names: no outside text on its command line.
+    const std::string input = folder.path() + "/drawing.dwg";
+    const std::string output = folder.path() + "/drawing.dxf";
+
+    Command command;
+    ReadResult built = BuildCommand(input, output, command);
+    if (built.status != ReadStatus::Ok) return built;
+    if (!WriteNewFile(input, dwgBytes))
+        return Failure(ReadStatus::FileAccessError, "The DWG file could not be copied into the temporary folder " + folder.path() + ".");
+
+    // Within reason, so that the milliseconds fit.
+    const double seconds = std::min(arx::GetDwgConverter().timeLimitSeconds, 1e7);
+    const auto limit = std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+    const ChildOutcome run = RunChildProcess(command.argv, limit);
+    ReadResult outcome = Outcome(command, run, seconds);
+    if (outcome.status != ReadStatus::Ok) return outcome;
+
+    const std::string who = Who(command);
+    struct stat info {};
+    if (::lstat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+        return Failure(ReadStatus::IsDwg, WithReason(who + " wrote no DXF file", run.output));
+    ReadResult read = ReadFileBytes(output, dxfBytes);
+    if (read.status != ReadStatus::Ok) {
+        dxfBytes.clear();
+        read.message = who + "'s DXF file cannot be read: " + read.message;
+    }
+    return read;
+}
+
+}  // namespace dxf
+
+namespace arx {
+
+void SetDwgConverter(const DwgConverterSettings& settings)
+{
+    dxf::Settings() = settings;
+}
+
+DwgConverterSettings GetDwgConverter()
+{
+    DwgConverterSettings settings = dxf::Settings();
+    if (settings.commandTemplate.empty()) settings.commandTemplate = dxf::FromEnvironment("DWGDELTA_DWG_CONVERTER");
+    if (settings.converterFolder.empty()) settings.converterFolder = DWGDELTA_DWG2DXF_DIR;
+    if (!(settings.timeLimitSeconds > 0)) {
+        const std::string text = dxf::FromEnvironment("DWGDELTA_DWG_TIMEOUT");
+        char* end = nullptr;
+        const double seconds = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+        settings.timeLimitSeconds = seconds > 0 && end && *end == 0 ? seconds : dxf::kDefaultTimeLimitSeconds;
+    }
+    return settings;
+}
+
+}  // namespace arx

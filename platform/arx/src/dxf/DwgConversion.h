@@ -1,0 +1,18 @@
+// A DWG file reaches the reader as DXF: converted by a program of its own (LibreDWG run by Node.js,
+// or a converter the user names) in a private temporary folder that is gone when this returns.
+#pragma once
+
+#include "dxf/DxfModel.h"
+
+#include <string>
+#include <string_view>
+
+namespace dxf {
+
+// Converts the bytes of a DWG file. On success the DXF file's bytes are in dxfBytes. Otherwise the
+// status says what kind of failure (IsDwg: no converter here, or it failed; Damaged: it could not
+// read the drawing; FileAccessError: the temporary folder) and the message is one line for the
+// user that says why and, where something is not installed, how to install it.
+ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes);
+
+}  // namespace dxf

@@ -1,0 +1,203 @@
+// The compare job on real DWG files, which the host converts with LibreDWG: the plug-in reads them
+// as any drawing; a DWG that cannot be read says why on the line after the job's own message.
+#include "DwgConverterFixtures.h"
+
+#include "jobs/CompareJob.h"
+#include "settings/SettingsStore.h"
+
+#include <acdocman.h>
+#include <dbsymtb.h>
+#include <hostapp.h>
+
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+
+namespace {
+
+class RecordingCommandLine : public arx::CommandLine {
+public:
+    int readReply(const TString&, bool, TString&) override { return RTCAN; }
+    void print(const TString& text) override { printed += U(text); }
+    std::string printed;
+};
+
+const std::string kOpenFailedAdvice = "Please ensure it can be read and compatible with current AutoCAD version.";
+
+class DwgCompareJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        arx::SetCommandLine(&commandLine);
+        SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
+        std::filesystem::create_directory(dir.File("tmp"));
+        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
+        std::filesystem::create_directory(dir.File("results"));
+        WriteSetting(ACRX_T("TempPath"), T(dir.File("results")).c_str());
+    }
+    void TearDown() override
+    {
+        acDocManager->closeAll();
+        arx::SetCommandLine(nullptr);
+        if (previousTmp.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", previousTmp.c_str(), 1);
+    }
+    std::string ResultFolder(const std::string& drawing1) const
+    {
+        return U(ResultFolderFor(T(drawing1).c_str(), T(dir.File("results/"))));
+    }
+    // The result file from its entries on: what the comparison found, without the paths.
+    std::string Entries(const std::string& drawing1) const
+    {
+        const std::string all = ReadBytes(ResultFolder(drawing1) + "cmp.txt");
+        const size_t fileSection = all.find("[FILE]");
+        const size_t next = all.find("\n[", fileSection == std::string::npos ? 0 : fileSection + 1);
+        return next == std::string::npos ? std::string() : all.substr(next + 1);
+    }
+    // The temporary folder holds no conversion folder once a job is done.
+    void ExpectNoConversionLeft()
+    {
+        for (const std::string& name : fixtures::Entries(dir.File("tmp"))) EXPECT_EQ(name.rfind("dwgdelta-dwg-", 0), std::string::npos) << name;
+    }
+
+    ScratchDir dir;
+    RecordingCommandLine commandLine;
+    ConverterScope converter;  // LibreDWG, whatever the environment names
+    std::string previousTmp;
+};
+
+std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db)
+{
+    std::vector<uint64_t> handles;
+    AcDbBlockTable* table = nullptr;
+    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
+    AcDbBlockTableRecord* space = nullptr;
+    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
+    table->close();
+    if (!space) return handles;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    space->close();
+    for (; !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        handles.push_back(id.handle().value());
+    }
+    delete it;
+    return handles;
+}
+
+class SharedDwg : public DwgCompareJob, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SharedDwg, ComparedWithItselfGivesNoEntriesAndItsResultDrawingsLoadAgain)
+{
+    if (GetParam().empty()) GTEST_SKIP() << "no shared drawings";
+    REQUIRE_DWG_CONVERTER();
+    const std::string file = GetParam();
+    ASSERT_TRUE(RunCompareJob(T(file).c_str(), T(file).c_str(), false)) << commandLine.printed;
+    EXPECT_EQ(Entries(file), "[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n");
+    ExpectNoConversionLeft();
+
+    auto input = LoadDrawing(file);
+    const std::string folder = ResultFolder(file);
+    auto result1 = LoadDrawing(folder + "compare1.dwg");
+    auto result2 = LoadDrawing(folder + "compare2.dwg");
+    ASSERT_TRUE(input && result1 && result2);
+    const std::string release = ReadBytes(file).substr(0, 6);
+    EXPECT_EQ(arx::DwgReleaseOf(input.get()), release);
+    for (AcDbDatabase* result : {result1.get(), result2.get()}) {
+        EXPECT_EQ(arx::DwgReleaseOf(result), "") << "a result drawing is DXF";
+        EXPECT_EQ(result->dxfRelease(), input->dxfRelease()) << "of the converted file's release";
+        EXPECT_EQ(ModelSpaceHandles(*result), ModelSpaceHandles(*input));
+    }
+    EXPECT_EQ("AC" + std::to_string(input->dxfRelease()), release);
+    EXPECT_FALSE(ModelSpaceHandles(*input).empty());
+}
+
+std::vector<std::string> DwgFilesOrPlaceholder()
+{
+    std::vector<std::string> files = SharedDwgFiles();
+    if (files.empty()) files.push_back("");
+    return files;
+}
+
+std::string CaseName(const testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param.empty() ? "absent" : SharedName(info.param);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, SharedDwg, testing::ValuesIn(DwgFilesOrPlaceholder()), CaseName);
+
+TEST_F(DwgCompareJob, TwoReleasesOfOneDrawingCompareAsTheirConvertedDxfFilesDo)
+{
+    const std::string old = SharedDrawings() + "/ACadSharp/sample_AC1018.dwg";
+    const std::string revised = SharedDrawings() + "/ACadSharp/sample_AC1032.dwg";
+    if (!std::filesystem::exists(old) || !std::filesystem::exists(revised)) GTEST_SKIP() << "no shared drawings";
+    REQUIRE_DWG_CONVERTER();
+    const std::string oldDxf = dir.File("sample_AC1018.dxf"), revisedDxf = dir.File("sample_AC1032.dxf");
+    ASSERT_TRUE(ConvertWithLibreDwg(old, oldDxf));
+    ASSERT_TRUE(ConvertWithLibreDwg(revised, revisedDxf));
+
+    ASSERT_TRUE(RunCompareJob(T(old).c_str(), T(revised).c_str(), false)) << commandLine.printed;
+    ASSERT_TRUE(RunCompareJob(T(oldDxf).c_str(), T(revisedDxf).c_str(), false)) << commandLine.printed;
+    const std::string fromDwg = Entries(old);
+    EXPECT_EQ(fromDwg, Entries(oldDxf));
+    // The releases write some groups differently: the 2018 copy has 30 entities modified and 4 added.
+    EXPECT_NE(fromDwg.find("[COUNT]\nDIFF=30\nDELETE=0\nADD=4\n"), std::string::npos) << fromDwg;
+    ExpectNoConversionLeft();
+}
+
+TEST_F(DwgCompareJob, ADwgThatCannotBeReadGivesTheReasonOnTheLineAfterTheJobsMessage)
+{
+    WriteBytes(dir.File("bad.dwg"), std::string("AC1032\0\0\0\0\0\x01", 12) + std::string(400, '\x2e'));
+    const std::string plan = std::string(DWGDELTA_SOURCE_DIR) + "/samples/plan-rev1.dxf";
+    const std::string pidFile = dir.File("child.pid");
+    struct Case {
+        const char* what;
+        arx::DwgConverterSettings converter;
+        bool needsLibreDwg;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"a converter that fails", Converter(FakeConverter("fail")), false, {"failed (exit status 4)", "header is bad"}},
+        {"a converter that crashes", Converter(FakeConverter("crash")), false, {"crashed"}},
+        {"a converter that writes nothing", Converter(FakeConverter("silent")), false, {"wrote no DXF file"}},
+        {"a converter that runs too long", Converter(FakeConverter("hang", "'" + pidFile + "' {input} {output}"), 1), false, {"time limit of 1 s"}},
+        {"a damaged drawing", {}, true, {"LibreDWG could not read the DWG file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsLibreDwg && !DwgConverterMissing().empty()) continue;
+        ConverterScope scope(c.converter);
+        commandLine.printed.clear();
+        // Drawing 2 is read first: its message comes alone, the reason after it.
+        EXPECT_FALSE(RunCompareJob(T(plan).c_str(), T(dir.File("bad.dwg")).c_str(), true));
+        const std::string expected = "\nOpen file " + dir.File("bad.dwg") + " failed.\n" + kOpenFailedAdvice + "\n";
+        ASSERT_EQ(commandLine.printed.rfind(expected, 0), 0u) << commandLine.printed;
+        const std::string reason = commandLine.printed.substr(expected.size());
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << "one line: " << reason;
+        for (const std::string& word : c.words) EXPECT_NE(reason.find(word), std::string::npos) << reason;
+        EXPECT_FALSE(std::filesystem::exists(ResultFolder(plan)));
+        EXPECT_EQ(acDocManager->documentCount(), 0);
+        ExpectNoConversionLeft();
+    }
+}
+
+TEST_F(DwgCompareJob, WithoutNodeTheReasonSaysHowToInstallIt)
+{
+    WriteBytes(dir.File("plan.dwg"), std::string("AC1032\0\0\0\0\0\x01", 12));
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.File("tmp").c_str(), 1);
+    EXPECT_FALSE(RunCompareJob(T(dir.File("plan.dwg")).c_str(), T(dir.File("plan.dwg")).c_str(), true));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(commandLine.printed.find(kOpenFailedAdvice + "\nDWG files are converted with Node.js, which is not installed; "
+                                                           "install it with: bash "),
+              std::string::npos)
+        << commandLine.printed;
+    EXPECT_NE(commandLine.printed.find("scripts/setup.sh."), std::string::npos) << commandLine.printed;
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Converts one DWG file to DXF with LibreDWG compiled to WebAssembly:
+//
+//     node --liftoff-only dwg2dxf.mjs INPUT.dwg OUTPUT.dxf
+//
+// The stand-in host runs this as a process of its own, so no GPL code is linked into the host or
+// the plug-in. LibreDWG's DXF keeps the drawing's handles, which pairing by handle needs.
+// --liftoff-only: without it Node spends seconds at exit waiting for the background optimisation of
+// the 9.5 MB module, which a single conversion never profits from; the output is the same.
+//
+// Exit status: 0 the DXF was written; 2 LibreDWG could not read the drawing (damaged, truncated);
+// 3 a release LibreDWG does not know; 1 anything else. On failure the last line on standard error
+// says why, in words the host shows to the user.
+import { readFileSync, writeFileSync } from 'node:fs';
+
+const kDamaged = 2;
+const kUnknownRelease = 3;
+const kOtherFailure = 1;
+
+// The version marks LibreDWG 0.13 recognises (R1.4 to 2018, betas included).
+const kKnownReleases = new Set([
+  'AC1.40', 'AC1.50', 'AC2.10', 'AC2.21', 'AC2.22', 'AC1001', 'AC1002', 'AC1003', 'AC1004', 'AC1005',
+  'AC1006', 'AC1007', 'AC1008', 'AC1009', 'AC1010', 'AC1011', 'AC1012', 'AC1013', 'AC1014', 'AC1015',
+  'AC1016', 'AC1017', 'AC1018', 'AC1021', 'AC1024', 'AC1027', 'AC1032', 'AC1500',
+]);
+
+// LibreDWG's error bits; from 128 on they are critical: the drawing was not read.
+const kCritical = 128;
+const kErrorBits = [
+  [128, 'its class section is missing'],
+  [256, 'a section of it is missing'],
+  [512, 'a page of it is missing'],
+  [1024, 'LibreDWG failed inside'],
+  [2048, 'it is no valid DWG file'],
+  [4096, 'it could not be read or written'],
+  [8192, 'there was not enough memory'],
+];
+
+function fail(status, line) {
+  process.stderr.write(line.replace(/[\r\n]+/g, ' ') + '\n');
+  process.exit(status);
+}
+
+// LibreDWG 0.13 writes every layer as off (a negative colour in group 62) though it reads the
+// layers' on/off states of 2000 and later drawings right, and a drawing of layers all off shows
+// nothing. The states are read from the drawing itself: a second read, after the DXF was written.
+// Of R13 and R14 drawings LibreDWG reads no off state: their layers come out on.
+const kLayerType = 51;  // DWG_TYPE_LAYER
+
+function layerOffStates(libredwg, name) {
+  const read = libredwg.dwg_read_file(name);
+  if (!read || read.error >= kCritical) return null;
+  const offByHandle = new Map();
+  const count = libredwg.dwg_get_num_objects(read.data);
+  for (let i = 0; i < count; i++) {
+    const object = libredwg.dwg_get_object(read.data, i);
+    if (!object || libredwg.dwg_object_get_fixedtype(object) !== kLayerType) continue;
+    const layer = libredwg.dwg_object_to_object_tio(object);
+    const handle = libredwg.dwg_object_get_handle_object(object).value.toString(16).toUpperCase();
+    offByHandle.set(handle, Boolean(libredwg.dwg_dynapi_entity_value(layer, 'off').data));
+  }
+  return offByHandle;
+}
+
+// Gives each LAYER entry's group 62 the sign of its state, in the width it was written in.
+function withLayerStates(dxf, offByHandle) {
+  const lines = Buffer.from(dxf).toString('latin1').split('\n');
+  let handle = null;
+  let colourLine = -1;
+  const settle = () => {
+    if (handle === null || colourLine < 0 || !offByHandle.has(handle)) return;
+    const line = lines[colourLine];
+    const cr = line.endsWith('\r') ? '\r' : '';
+    const text = cr ? line.slice(0, -1) : line;
+    const colour = Math.abs(parseInt(text, 10));
+    if (Number.isNaN(colour)) return;
+    lines[colourLine] = String(offByHandle.get(handle) ? -colour : colour).padStart(text.length) + cr;
+  };
+  let inLayer = false;
+  for (let i = 0; i + 1 < lines.length; i += 2) {
+    const code = lines[i].trim();
+    if (code === '0') {
+      if (inLayer) settle();
+      inLayer = lines[i + 1].trim() === 'LAYER';
+      handle = null;
+      colourLine = -1;
+    } else if (inLayer && code === '5') {
+      handle = lines[i + 1].trim().toUpperCase();
+    } else if (inLayer && code === '62') {
+      colourLine = i + 1;
+    }
+  }
+  if (inLayer) settle();
+  return Buffer.from(lines.join('\n'), 'latin1');
+}
+
+function describe(code) {
+  const reasons = kErrorBits.filter(([bit]) => code & bit).map(([, text]) => text);
+  return reasons.length ? reasons.join(', ') : `error code ${code}`;
+}
+
+async function main() {
+  const [input, output, ...rest] = process.argv.slice(2);
+  if (!input || !output || rest.length) fail(kOtherFailure, 'usage: node --liftoff-only dwg2dxf.mjs INPUT.dwg OUTPUT.dxf');
+
+  let dwg;
+  try {
+    dwg = readFileSync(input);
+  } catch (error) {
+    fail(kOtherFailure, `The converter cannot read ${input}: ${error.code || error.message}.`);
+  }
+  if (dwg.length < 6) fail(kDamaged, `The DWG file is truncated: it holds only ${dwg.length} bytes.`);
+  const mark = dwg.subarray(0, 6).toString('latin1');
+  if (!kKnownReleases.has(mark)) {
+    const shown = /^[\x20-\x7e]*$/.test(mark) ? mark : JSON.stringify(mark);
+    fail(kUnknownRelease, `The DWG file is of release ${shown}, which LibreDWG does not read.`);
+  }
+
+  let libredwg;
+  try {
+    const { createModule } = await import('@mlightcad/libredwg-web');
+    // LibreDWG 0.13 reads past the end of some long texts of 2007 and later drawings (MTEXT), so what
+    // it writes there depends on the layout of its heap, which the environment strings of the
+    // WebAssembly runtime take part in: the program name (our script's path) and the language.
+    // Fixed values make a conversion the same wherever the tree lies and whatever Node.js runs it;
+    // these give the shared drawings' texts as their own DXF copies hold them.
+    const settings = {
+      thisProgram: 'dwg2dxf',
+      // LibreDWG's own chatter (warnings about odd texts) is no reason for the user.
+      print: () => {},
+      printErr: () => {},
+      preRun: [() => Object.assign(settings.ENV, { LANG: 'C.UTF-8', _: 'dwg2dxf' })],
+    };
+    libredwg = await createModule(settings);
+  } catch (error) {
+    fail(kOtherFailure, `The DWG converter's package @mlightcad/libredwg-web cannot be loaded: ${error.message}`);
+  }
+
+  // LibreDWG works on its in-memory file system.
+  const inName = '/drawing.dwg';
+  const outName = '/drawing.dxf';
+  let code;
+  try {
+    libredwg.FS.writeFile(inName, dwg);
+    code = libredwg.dwg_write_dxf(inName, outName);
+  } catch (error) {
+    // A drawing that makes LibreDWG abort is one it cannot read.
+    fail(kDamaged, `LibreDWG could not read the DWG file: it stopped (${error.message || error}).`);
+  }
+  const written = libredwg.FS.analyzePath(outName, false).exists;
+  if (code >= kCritical || !written) {
+    // A partly read drawing would compare wrongly: nothing is written.
+    fail(kDamaged, `LibreDWG could not read the DWG file (${mark}): ${describe(code)}; it may be damaged or truncated.`);
+  }
+  const offByHandle = layerOffStates(libredwg, inName);
+  if (!offByHandle) fail(kDamaged, `LibreDWG could not read the layers of the DWG file (${mark}) again.`);
+  try {
+    writeFileSync(output, withLayerStates(libredwg.FS.readFile(outName), offByHandle));
+  } catch (error) {
+    fail(kOtherFailure, `The converter cannot write ${output}: ${error.code || error.message}.`);
+  }
+}
+
+main().catch((error) => fail(kOtherFailure, `The DWG converter failed: ${error.message || error}`));
