@@ -1,43 +1,12 @@
 #include "dialogs/DlgShow.h"
 
+#include "dialogs/BrowseForFolder.h"
 #include "module/ModuleStrings.h"
 #include "settings/SettingsStore.h"
 
 #include <afxdd_.h>
 #include <shlobj.h>
 #include <windows.h>
-
-namespace {
-
-// The browser starts at the folder the field names, once it is up; a text that names no folder
-// leaves it at its own default.
-int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM startFolder)
-{
-    if (message == BFFM_INITIALIZED && startFolder) SendMessage(browser, BFFM_SETSELECTION, TRUE, startFolder);
-    return 0;
-}
-
-// The shell's folder browser, file-system folders only; true with the chosen folder's path.
-bool BrowseForFolder(CWnd* owner, const TString& title, const TString& startFolder, TString& chosen)
-{
-    TCHAR displayName[MAX_PATH] = {0};
-    BROWSEINFO info{};
-    info.hwndOwner = owner ? owner->GetSafeHwnd() : nullptr;
-    info.pszDisplayName = displayName;
-    info.lpszTitle = title.c_str();
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    info.lpfn = &SelectStartFolder;
-    info.lParam = reinterpret_cast<LPARAM>(startFolder.c_str());
-    LPITEMIDLIST list = SHBrowseForFolder(&info);
-    if (!list) return false;
-    TCHAR path[kTextBufferSize] = {0};
-    const bool found = SHGetPathFromIDListEx(list, path, kTextBufferSize, 0) != FALSE;
-    CoTaskMemFree(list);
-    if (found) chosen = path;
-    return found;
-}
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgShow, CDialog)
     ON_BN_CLICKED(IDC_BTN_BROWSE_RESULT, &CDlgShow::OnBrowse)
@@ -55,9 +24,11 @@ void CDlgShow::OnBrowse()
 {
     TCHAR typed[kTextBufferSize] = {0};
     m_folder.GetWindowText(typed, kTextBufferSize);
-    TString chosen;
-    if (!BrowseForFolder(this, ModuleString(IDS_SELECT_DIRECTORY), typed, chosen)) return;
-    m_folder.SetWindowText(chosen.c_str());
+    CSBDestination picker(m_hWnd, IDS_SELECT_DIRECTORY);
+    picker.SetFlags(BIF_RETURNONLYFSDIRS);
+    picker.SetInitialSelection(typed);
+    if (!picker.SelectFolder()) return;
+    m_folder.SetWindowText(picker.GetSelectedFolder());
     m_folder.SetFocus();
     const int end = m_folder.GetWindowTextLength();
     m_folder.SetSel(end, end);

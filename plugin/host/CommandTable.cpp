@@ -1,6 +1,8 @@
 #include "host/CommandTable.h"
 
+#include "dialogs/AboutCommand.h"
 #include "jobs/CommandLineCompare.h"
+#include "jobs/CompareDialogCommand.h"
 #include "results/ShowResultCommand.h"
 
 #include <accmd.h>
@@ -16,10 +18,12 @@ struct CommandEntry {
 // Transparent, and may use the pick-first selection.
 constexpr int32_t kCommandFlags = ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET;
 
-// In table order. The dialog command and the About box join the table with their dialogs.
+// In table order.
 const CommandEntry kCommands[] = {
+    {_T("CMPDWG"), &CmdCompareDialog},
     {_T("-CMPDWG"), &CmdCompareCommandLine},
     {_T("CMPSHOW"), &CmdShowResult},
+    {_T("CMPABOUT"), &CmdAbout},
 };
 
 }  // namespace

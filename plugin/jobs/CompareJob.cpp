@@ -18,7 +18,6 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -40,30 +39,11 @@ void ShowSaveFailure()
     ShowJobMessage(ModuleString(IDS_SAVE_RESULT_FAILED).c_str());
 }
 
-// The default base folder, kedoCmp in the temporary folder, which is shared here.
-TString SharedDefaultBaseFolder()
-{
-    TCHAR buffer[kTextBufferSize] = {0};
-    DefaultTempPath(buffer);
-    return buffer;
-}
-
-// Where the default goes when someone else has taken kedoCmp: kedoCmp-<user id> beside it.
-TString OwnDefaultBaseFolder(const TString& shared)
-{
-    TString own = shared.substr(0, shared.size() - 1);
-    own += _T("-");
-    own += cadtext::FromUtf8(std::to_string(getuid()));
-    own += PATH_SEPARATOR_TEXT;
-    return own;
-}
-
 void ShowNoOwnBaseFolder()
 {
     ModuleResourceScope resources;
-    const TString shared = SharedDefaultBaseFolder();
     CString text;
-    text.Format(ModuleString(IDS_NO_OWN_RESULT_FOLDER).c_str(), shared.c_str(), OwnDefaultBaseFolder(shared).c_str());
+    text.Format(ModuleString(IDS_NO_OWN_RESULT_FOLDER).c_str(), SharedDefaultBaseFolder().c_str(), OwnDefaultBaseFolder().c_str());
     ShowJobMessage(text);
 }
 
@@ -92,24 +72,6 @@ private:
 };
 
 }  // namespace
-
-TString GetResultBaseFolder()
-{
-    TCHAR buffer[kTextBufferSize] = {0};
-    const TString shared = SharedDefaultBaseFolder();
-    // The temporary folder is shared here: the default base folder must be the user's own. When
-    // neither default is, there is none (empty), and a job refuses to run.
-    TString fallback = shared;
-    if (!EnsurePrivateDirectory(fallback.c_str())) {
-        const TString own = OwnDefaultBaseFolder(shared);
-        fallback = EnsurePrivateDirectory(own.c_str()) ? own : TString();
-    }
-    ReadSettingText(SETTING_TEMPPATH, fallback.c_str(), buffer);
-    TString folder = buffer;
-    if (folder.empty() || !PathFileExists(folder.c_str())) folder = fallback;
-    if (!folder.empty() && folder.back() != PATH_SEPARATOR) folder += PATH_SEPARATOR;
-    return folder;
-}
 
 TString ResultLabelFor(const TCHAR* drawing1Path)
 {

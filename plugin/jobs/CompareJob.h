@@ -2,14 +2,12 @@
 // the result file), shown to the user when asked.
 #pragma once
 
+#include "settings/ResultBaseFolder.h"
+
 #include <standin_os.h>
 
 // True when both result drawings were saved.
 bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool showResult);
-
-// The folder under which result folders are made, ending in the separator: TempPath when it names
-// something that exists, else the temporary folder's "kedoCmp" folder.
-TString GetResultBaseFolder();
 
 // The result folder of a comparison: the base folder, "compare_" and Drawing 1's file name with
 // every "." replaced by "_", then the separator.

@@ -20,8 +20,7 @@ TEST(ConsoleHost, LoadsListsUnloadsAndLoadsThePlugInAgain)
                                     "\nARX\nC\n",
                       {"--load", module});
     EXPECT_EQ(Count(run.output, "successfully loaded"), 2u) << run.output;
-    EXPECT_EQ(Count(run.output, "Group TREVALO_CMP: -CMPDWG"), 2u) << run.output;
-    EXPECT_EQ(Count(run.output, "-CMPDWG CMPSHOW"), 2u) << "in table order\n" << run.output;
+    EXPECT_EQ(Count(run.output, "Group TREVALO_CMP: CMPDWG -CMPDWG CMPSHOW CMPABOUT"), 2u) << "in table order\n" << run.output;
     EXPECT_TRUE(Holds(run.output, "successfully unloaded")) << run.output;
     // Between the two loads the command is unknown; that line makes the script fail.
     EXPECT_TRUE(Holds(run.output, "Unknown command \"-CMPDWG\".")) << run.output;
@@ -63,11 +62,14 @@ TEST(ConsoleHost, BadModulesAndBadLinesGiveAClearLineAndTheHostGoesOn)
 
 TEST(ConsoleHost, ADialogCommandEndsAtOnceWithALineInsteadOfWaitingForAClick)
 {
-    // Nobody can answer a dialog from a script: the command says so and the script goes on.
-    HostRun run = RunHost(kRelease, "CMPSHOW\nARX\nC\n", {"--load", ModulePath(kRelease)});
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(Holds(run.output, "This command shows a dialog, which needs the host window.")) << run.output;
-    EXPECT_TRUE(Holds(run.output, "TREVALO_CMP")) << "the next line ran\n" << run.output;
+    // Nobody can answer a dialog from a script: each dialog command says so and the script goes on.
+    for (const char* command : {"CMPDWG", "CMPSHOW", "CMPABOUT"}) {
+        SCOPED_TRACE(command);
+        HostRun run = RunHost(kRelease, std::string(command) + "\nARX\nC\n", {"--load", ModulePath(kRelease)});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(Count(run.output, "This command shows a dialog, which needs the host window."), 1u) << run.output;
+        EXPECT_TRUE(Holds(run.output, "TREVALO_CMP")) << "the next line ran\n" << run.output;
+    }
 }
 
 TEST(ConsoleHost, EndOfInputInsideAPromptCancelsAndFails)

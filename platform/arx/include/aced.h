@@ -1,5 +1,5 @@
 // The editor: command notifications to reactors, prompts and printing on the command line,
-// system variables of the current view, and highlighting.
+// system variables of the current view, highlighting, and the host's colour palette and dialog.
 #pragma once
 
 #include "AdAChar.h"
@@ -72,3 +72,13 @@ int acedRedraw(const ads_name entity, int mode);
 // Sets the database's modified flag; returns the old one.
 int acdbSetDbmod(AcDbDatabase* database, int newValue);
 int acdbGetDbmod(AcDbDatabase* database);
+
+// ---- Colours --------------------------------------------------------------------------------
+// The red-green-blue value of an entry of the host's 255-colour palette, red in the low byte (as
+// the RGB macro packs it). Index 0 and indices outside 0 to 255 are black.
+unsigned long acedGetRGB(int colorIndex);
+// The host's colour dialog, modal over the window the user works in: the 255 palette colours to
+// pick from or to type by number, and, when meta colours are allowed, ByBlock (0) and ByLayer (256,
+// shown in the current layer's colour). True when the user confirmed a colour, which color then
+// holds; false on cancel, color unchanged.
+bool acedSetColorDialog(int& color, bool allowMetaColor, int currentLayerColor);

@@ -1,9 +1,12 @@
 // CListCtrl: the list view in report mode (columns, rows of texts, selection). A click sends
 // NM_CLICK to the parent after the click's selection has been made; a double click NM_DBLCLK.
+// CToolTipCtrl: the tips that show while the pointer rests on a window.
 #pragma once
 
 #include "afxwnd.h"
 #include "commctrl.h"
+
+#include <vector>
 
 typedef struct __POSITION {
     int unused;
@@ -47,4 +50,42 @@ public:
 
     DWORD SetExtendedStyle(DWORD exStyle);
     DWORD GetExtendedStyle() const;
+};
+
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+
+// Each tool is a window whose tip is the tool's text. The tip control is a hidden window of its
+// own; destroying it (or the object) takes its tips off the tools.
+class CToolTipCtrl : public CWnd {
+public:
+    ~CToolTipCtrl() override;
+    BOOL Create(CWnd* parent, DWORD style = 0);
+    BOOL DestroyWindow() override;
+
+    // The window shows the text while the pointer rests on it (the rectangle, where given, is its
+    // whole client area here). FALSE for a window that does not exist, or before Create.
+    BOOL AddTool(CWnd* window, LPCTSTR text, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
+    void DelTool(CWnd* window, UINT_PTR toolId = 0);
+    void UpdateTipText(LPCTSTR text, CWnd* window, UINT_PTR toolId = 0);
+    void GetText(CString& text, CWnd* window, UINT_PTR toolId = 0) const;
+    int GetToolCount() const { return static_cast<int>(m_tools.size()); }
+    // An inactive control shows no tips.
+    void Activate(BOOL activate);
+    // The platform's tips learn of the pointer from the messages relayed to them; here the tool
+    // windows see the pointer themselves, so a relayed message needs nothing more.
+    void RelayEvent(LPMSG message);
+
+private:
+    struct Tool {
+        HWND window;
+        UINT_PTR id;
+        CString text;
+    };
+    Tool* Find(CWnd* window, UINT_PTR toolId);
+    void Show(const Tool& tool) const;
+    void Hide(const Tool& tool) const;
+
+    std::vector<Tool> m_tools;
+    bool m_active = true;
 };

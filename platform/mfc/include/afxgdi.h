@@ -1,5 +1,6 @@
-// CDC, CBrush and CPen: the device context an owner-drawn control paints on (it wraps the Qt
-// painter of the paint event) and the drawing objects it uses.
+// CDC, CBrush, CPen and CFont: the device context a control paints on (it wraps the Qt painter of
+// the paint event, or, from CWnd::GetDC, measures with the window's font) and the drawing objects
+// it uses.
 #pragma once
 
 #include "afxstr.h"
@@ -16,6 +17,9 @@ public:
     virtual ~CGdiObject() { DeleteObject(); }
     BOOL DeleteObject();
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    // Takes a handle over without making it (a stock object, say), or lets it go without deleting.
+    BOOL Attach(HGDIOBJ object);
+    HGDIOBJ Detach();
 };
 
 class CBrush : public CGdiObject {
@@ -32,6 +36,18 @@ public:
     CPen(int style, int width, COLORREF colour) { CreatePen(style, width, colour); }
     BOOL CreatePen(int style, int width, COLORREF colour);
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
+};
+
+class CFont : public CGdiObject {
+public:
+    CFont() = default;
+    BOOL CreateFontIndirect(const LOGFONT* font);
+    // FALSE when the object holds no font.
+    int GetLogFont(LOGFONT* font) const;
+    operator HFONT() const { return static_cast<HFONT>(m_hObject); }
+    // An object for a handle the caller does not own (a window's font): it lives as long as the
+    // program and never deletes the font. Null for a null handle.
+    static CFont* FromHandle(HFONT font);
 };
 
 class CDC {
@@ -57,6 +73,9 @@ public:
     BOOL LineTo(int x, int y);
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
+    // The font texts are drawn and measured in; the answer is the one selected before, null for the
+    // context's own (window's) font, which selecting null brings back.
+    CFont* SelectObject(CFont* font);
     COLORREF SetTextColor(COLORREF colour);
     COLORREF SetBkColor(COLORREF colour);
     int SetBkMode(int mode);

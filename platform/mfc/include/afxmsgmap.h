@@ -137,3 +137,22 @@ protected:                                             \
          *r = TRUE;                                                                              \
          return TRUE;                                                                            \
      }},
+// BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+#define ON_WM_SETCURSOR()                                                                        \
+    {WM_SETCURSOR, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l, LRESULT* r) -> BOOL {        \
+         *r = AFX_MSG_TARGET(t)->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(w)), LOWORD(l), HIWORD(l)); \
+         return TRUE;                                                                            \
+     }},
+// BOOL OnEraseBkgnd(CDC* dc); the class's source includes afxgdi.h.
+#define ON_WM_ERASEBKGND()                                                                       \
+    {WM_ERASEBKGND, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM, LRESULT* r) -> BOOL {         \
+         *r = AFX_MSG_TARGET(t)->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(w)));        \
+         return TRUE;                                                                            \
+     }},
+// HBRUSH CtlColor(CDC* dc, UINT controlKind): the colours a static control asks its parent for,
+// answered by the control itself. A null brush leaves the background as it is.
+#define ON_WM_CTLCOLOR_REFLECT()                                                                 \
+    {WM_REFLECT_BASE + WM_CTLCOLORSTATIC, 0, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM, LRESULT* r) -> BOOL { \
+         *r = reinterpret_cast<LRESULT>(AFX_MSG_TARGET(t)->CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(w)), CTLCOLOR_STATIC)); \
+         return TRUE;                                                                            \
+     }},

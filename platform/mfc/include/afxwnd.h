@@ -9,7 +9,9 @@
 #include "atltypes.h"
 #include "winuser.h"
 
+class CDC;
 class CDataExchange;
+class CFont;
 class CWnd;
 
 class CCmdTarget {
@@ -118,6 +120,19 @@ public:
     BOOL RedrawWindow(LPCRECT rect = nullptr, void* region = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     CWnd* SetFocus();
     static CWnd* GetFocus();
+    // The window the user works in now: the modal dialog on top, else the active window.
+    static CWnd* GetActiveWindow();
+
+    // ---- Fonts (WM_SETFONT, WM_GETFONT) ----
+    // The window draws its text in the font from now on; the caller keeps the font alive.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    // The font set last, else the one the window has from its dialog; an object the caller does
+    // not delete.
+    CFont* GetFont() const;
+    // A context for measuring texts in the window's font (nothing drawn through it shows); every
+    // GetDC is matched by a ReleaseDC.
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
 
     // ---- Timers: WM_TIMER reaches OnTimer through the map (or the callback, when given) ----
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC callback = nullptr);
@@ -162,6 +177,11 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT draw);
+    // WM_SETCURSOR while the pointer moves over the window: TRUE when the handler set the cursor
+    // (SetCursor) for it; a child asks its parent first, as on the platform.
+    afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    // WM_ERASEBKGND before the window paints: TRUE when the handler erased it.
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
 };
 
 // The application's main window (the host's main frame), parent of dialogs that name none.

@@ -1,5 +1,6 @@
-// The drawing calls an owner-drawn control makes on the device context it is handed, and the
-// system colours. Brushes and pens are handles the framework keeps; DeleteObject gives them back.
+// The drawing calls an owner-drawn control makes on the device context it is handed, the system
+// colours, fonts and the stock objects. Brushes, pens and fonts are handles the framework keeps;
+// DeleteObject gives them back (a stock object stays).
 #pragma once
 
 #include "windef.h"
@@ -34,6 +35,51 @@
 #define COLOR_BTNTEXT 18
 #define COLOR_BTNHIGHLIGHT 20
 #define COLOR_HOTLIGHT 26
+
+// ---- Fonts ---------------------------------------------------------------------------------
+#define LF_FACESIZE 32
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define DEFAULT_CHARSET 1
+
+// A font's description. lfHeight below zero is the character height in pixels, above zero the
+// cell height; 0 takes the default size.
+struct LOGFONT {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    TCHAR lfFaceName[LF_FACESIZE];
+};
+typedef LOGFONT* LPLOGFONT;
+
+HFONT CreateFontIndirect(const LOGFONT* font);
+// Fills a LOGFONT for a font handle: the size of what was written, 0 for a handle that is no font.
+int GetObject(HGDIOBJ object, int size, void* buffer);
+
+// ---- Stock objects: made once, never deleted ---------------------------------------------------
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEFAULT_GUI_FONT 17
+// Null for a number that names no stock object. The null brush paints nothing.
+HGDIOBJ GetStockObject(int object);
 
 HBRUSH CreateSolidBrush(COLORREF colour);
 HPEN CreatePen(int style, int width, COLORREF colour);

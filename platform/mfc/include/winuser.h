@@ -35,6 +35,7 @@
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
 #define WM_CTLCOLORSTATIC 0x0138
+#define CTLCOLOR_STATIC 6
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -125,6 +126,9 @@
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1
 #define SIZE_MAXIMIZED 2
+
+// Where the pointer is, in WM_SETCURSOR.
+#define HTCLIENT 1
 
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002

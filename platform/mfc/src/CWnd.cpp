@@ -1,6 +1,7 @@
 #include "afxwnd.h"
 
 #include "ControlFactory.h"
+#include "DeviceContext.h"
 #include "QtText.h"
 #include "WindowCreation.h"
 #include "WindowEvents.h"
@@ -589,6 +590,37 @@ CWnd* CWnd::GetFocus()
     return nullptr;
 }
 
+CWnd* CWnd::GetActiveWindow()
+{
+    if (!QApplication::instance()) return nullptr;
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active) active = QApplication::activeWindow();
+    return active ? FromHandle(cadmfc::HandleOf(active)) : nullptr;
+}
+
+// ---- Fonts ------------------------------------------------------------------------------------
+
+void CWnd::SetFont(CFont* font, BOOL redraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? static_cast<HFONT>(*font) : nullptr), MAKELPARAM(redraw, 0));
+}
+
+CFont* CWnd::GetFont() const
+{
+    return CFont::FromHandle(reinterpret_cast<HFONT>(const_cast<CWnd*>(this)->SendMessage(WM_GETFONT)));
+}
+
+CDC* CWnd::GetDC()
+{
+    WindowRecord* record = RecordOf(m_hWnd);
+    return record && record->widget ? cadmfc::OpenMeasuringContext(*record->widget) : nullptr;
+}
+
+int CWnd::ReleaseDC(CDC* dc)
+{
+    return cadmfc::CloseMeasuringContext(dc) ? 1 : 0;
+}
+
 // ---- Timers -----------------------------------------------------------------------------------
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC callback)
@@ -795,6 +827,38 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_SETFONT: {
+        const auto font = reinterpret_cast<HFONT>(wParam);
+        QFont qfont;
+        if (!record->widget || (font && !cadmfc::FontOf(font, qfont))) return 0;
+        record->font = font;
+        // A null font is the system's: the widget takes its inherited font back.
+        if (font) {
+            record->widget->setFont(qfont);
+        } else {
+            record->widget->setFont(QFont());
+        }
+        if (LOWORD(lParam)) record->widget->update();
+        return 0;
+    }
+    case WM_GETFONT:
+        if (!record->font && record->widget) {
+            if (!record->ownFont) record->ownFont = cadmfc::NewFontHandle(record->widget->font());
+            return reinterpret_cast<LRESULT>(record->ownFont);
+        }
+        return reinterpret_cast<LRESULT>(record->font);
+    case WM_SETCURSOR:
+        // The parent may set the cursor for its children; otherwise the widget's own stays.
+        return record->parent && (record->style & WS_CHILD) ? cadmfc::Deliver(record->parent, message, wParam, lParam) : FALSE;
+    case WM_CTLCOLORSTATIC: {
+        // The control answers for itself when its class asks to (ON_WM_CTLCOLOR_REFLECT).
+        CWnd* control = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+        LRESULT brush = 0;
+        if (control && control != this && control->OnChildNotify(message, wParam, lParam, &brush)) return brush;
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return FALSE;
     case WM_CREATE:
         return 0;
     default:
@@ -813,3 +877,5 @@ void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }

@@ -116,7 +116,7 @@ QWidget* BuildWidget(WindowKind kind, const ControlDescription& description, QWi
     const DWORD style = description.style;
     switch (kind) {
     case WindowKind::Static: {
-        auto* label = new QLabel(parent);
+        auto* label = new StaticText(parent);
         label->setTextFormat(Qt::PlainText);
         const DWORD type = style & SS_TYPEMASK;
         Qt::Alignment alignment = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;

@@ -7,8 +7,48 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace cadmfc {
+
+void StaticText::paintEvent(QPaintEvent*)
+{
+    const HWND handle = HandleOf(this);
+    QPalette colours = palette();
+    {
+        QPainter painter(this);
+        DeviceContext context(painter);
+        const QColor text = colours.color(foregroundRole());
+        context.textColour = RGB(text.red(), text.green(), text.blue());
+        // The platform's order: the control erases its background, then its parent (or, reflected,
+        // the control itself) names the brush and the text colour.
+        Deliver(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(context.Handle()), 0);
+        WindowRecord* record = RecordOf(handle);
+        if (record && record->parent) {
+            const auto brush = reinterpret_cast<HBRUSH>(Deliver(record->parent, WM_CTLCOLORSTATIC,
+                                                                reinterpret_cast<WPARAM>(context.Handle()),
+                                                                reinterpret_cast<LPARAM>(handle)));
+            QColor fill;
+            if (brush && BrushColour(brush, fill)) painter.fillRect(rect(), fill);
+        }
+        colours.setColor(foregroundRole(), ToQColor(context.textColour));
+    }
+    // The text as the label lays it out, in the colour asked for.
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int indentation = indent();
+    if (indentation < 0 && frameWidth()) indentation = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (indentation > 0) {
+        if (align & Qt::AlignLeft) area.setLeft(area.left() + indentation);
+        if (align & Qt::AlignRight) area.setRight(area.right() - indentation);
+        if (align & Qt::AlignTop) area.setTop(area.top() + indentation);
+        if (align & Qt::AlignBottom) area.setBottom(area.bottom() - indentation);
+    }
+    const int flags = static_cast<int>(align) | (wordWrap() ? Qt::TextWordWrap : 0);
+    style()->drawItemText(&painter, area, flags, colours, isEnabled(), text(), foregroundRole());
+}
 
 void OwnerDrawButton::paintEvent(QPaintEvent*)
 {

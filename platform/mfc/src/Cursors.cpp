@@ -2,6 +2,7 @@
 // cursor. A cursor handle is the Qt cursor shape plus one, so null stays "no cursor".
 #include "afxwaitcursor.h"
 
+#include "CursorRequest.h"
 #include "afxqt.h"
 #include "winuser.h"
 
@@ -32,7 +33,32 @@ CurrentCursor& Current()
     return current;
 }
 
+cadmfc::CursorRequest*& ActiveRequest()
+{
+    static cadmfc::CursorRequest* request = nullptr;
+    return request;
+}
+
 }  // namespace
+
+namespace cadmfc {
+
+CursorRequestScope::CursorRequestScope(CursorRequest& request) : m_outer(ActiveRequest())
+{
+    ActiveRequest() = &request;
+}
+
+CursorRequestScope::~CursorRequestScope()
+{
+    ActiveRequest() = m_outer;
+}
+
+Qt::CursorShape CursorShapeOf(HCURSOR cursor)
+{
+    return cursor ? ShapeOf(cursor) : Qt::BlankCursor;
+}
+
+}  // namespace cadmfc
 
 HCURSOR LoadCursor(HINSTANCE module, LPCTSTR name)
 {
@@ -51,6 +77,12 @@ HCURSOR LoadCursor(HINSTANCE module, LPCTSTR name)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
+    if (cadmfc::CursorRequest* request = ActiveRequest()) {
+        const HCURSOR before = request->set ? request->cursor : HandleOf(Qt::ArrowCursor);
+        request->set = true;
+        request->cursor = cursor;
+        return before;
+    }
     CurrentCursor& current = Current();
     const HCURSOR before = current.cursor ? current.cursor : HandleOf(Qt::ArrowCursor);
     current.cursor = cursor;

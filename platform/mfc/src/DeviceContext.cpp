@@ -1,12 +1,19 @@
-// Device contexts, brushes and pens. Handles of brushes and pens are keys into a table the
-// framework owns, so deleting one twice, or drawing with one already deleted, is caught.
+// Device contexts, brushes, pens and fonts. Their handles are keys into a table the framework
+// owns, so deleting one twice, or drawing with one already deleted, is caught.
 #include "DeviceContext.h"
 
 #include "QtText.h"
 #include "afxqt.h"
+#include "standin_os.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QImage>
 #include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -16,10 +23,14 @@ namespace cadmfc {
 namespace {
 
 struct GdiObject {
-    bool isPen = false;
+    enum Kind { kBrush, kPen, kFont };
+    Kind kind = kBrush;
     QColor colour;
+    bool hollow = false;  // the null brush
+    bool stock = false;   // never deleted
     int penStyle = PS_SOLID;
     int penWidth = 1;
+    QFont font;
 };
 
 std::map<HGDIOBJ, std::unique_ptr<GdiObject>>& GdiObjects()
@@ -56,15 +67,31 @@ QColor ToQColor(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(co
 bool BrushColour(HBRUSH brush, QColor& colour)
 {
     GdiObject* object = FindObject(brush);
-    if (!object || object->isPen) return false;
+    if (!object || object->kind != GdiObject::kBrush || object->hollow) return false;
     colour = object->colour;
     return true;
+}
+
+bool FontOf(HFONT font, QFont& qfont)
+{
+    GdiObject* object = FindObject(font);
+    if (!object || object->kind != GdiObject::kFont) return false;
+    qfont = object->font;
+    return true;
+}
+
+HFONT NewFontHandle(const QFont& font)
+{
+    auto object = std::make_unique<GdiObject>();
+    object->kind = GdiObject::kFont;
+    object->font = font;
+    return static_cast<HFONT>(AddObject(std::move(object)));
 }
 
 bool PenOf(HPEN pen, QPen& qpen)
 {
     GdiObject* object = FindObject(pen);
-    if (!object || !object->isPen) return false;
+    if (!object || object->kind != GdiObject::kPen) return false;
     const Qt::PenStyle style = object->penStyle == PS_DASH  ? Qt::DashLine
                                : object->penStyle == PS_DOT ? Qt::DotLine
                                : object->penStyle == PS_NULL ? Qt::NoPen
@@ -73,7 +100,7 @@ bool PenOf(HPEN pen, QPen& qpen)
     return true;
 }
 
-DeviceContext::DeviceContext(QPainter& painter) : m_painter(painter)
+DeviceContext::DeviceContext(QPainter& painter) : m_painter(painter), m_ownFont(painter.font())
 {
     m_dc.m_hDC = reinterpret_cast<HDC>(this);
     LiveContexts().insert(this);
@@ -90,6 +117,61 @@ DeviceContext* DeviceContext::FromHandle(HDC dc)
     return LiveContexts().count(context) ? context : nullptr;
 }
 
+CFont* SelectFont(DeviceContext& context, CFont* font)
+{
+    CFont* before = context.font;
+    QFont qfont;
+    if (font && FontOf(*font, qfont)) {
+        context.font = font;
+        context.Painter().setFont(qfont);
+    } else {
+        context.font = nullptr;
+        context.Painter().setFont(context.m_ownFont);
+    }
+    return before;
+}
+
+namespace {
+
+// A painter on a pixel of its own with the widget's font and resolution.
+struct MeasuringContext {
+    explicit MeasuringContext(const QWidget& widget) : image(1, 1, QImage::Format_RGB32)
+    {
+        image.setDevicePixelRatio(widget.devicePixelRatioF());
+        image.setDotsPerMeterX(qRound(widget.logicalDpiX() / 0.0254));
+        image.setDotsPerMeterY(qRound(widget.logicalDpiY() / 0.0254));
+        painter = std::make_unique<QPainter>(&image);
+        painter->setFont(widget.font());
+        context = std::make_unique<DeviceContext>(*painter);
+    }
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<DeviceContext> context;
+};
+
+std::vector<std::unique_ptr<MeasuringContext>>& MeasuringContexts()
+{
+    static std::vector<std::unique_ptr<MeasuringContext>> contexts;
+    return contexts;
+}
+
+}  // namespace
+
+CDC* OpenMeasuringContext(const QWidget& widget)
+{
+    MeasuringContexts().push_back(std::make_unique<MeasuringContext>(widget));
+    return &MeasuringContexts().back()->context->Dc();
+}
+
+bool CloseMeasuringContext(CDC* dc)
+{
+    auto& contexts = MeasuringContexts();
+    const auto found = std::find_if(contexts.begin(), contexts.end(), [dc](const auto& c) { return &c->context->Dc() == dc; });
+    if (found == contexts.end()) return false;
+    contexts.erase(found);
+    return true;
+}
+
 }  // namespace cadmfc
 
 using cadmfc::DeviceContext;
@@ -104,7 +186,7 @@ HBRUSH CreateSolidBrush(COLORREF colour)
 HPEN CreatePen(int style, int width, COLORREF colour)
 {
     auto object = std::make_unique<cadmfc::GdiObject>();
-    object->isPen = true;
+    object->kind = cadmfc::GdiObject::kPen;
     object->colour = cadmfc::ToQColor(colour);
     object->penStyle = style;
     object->penWidth = std::max(1, width);
@@ -113,7 +195,86 @@ HPEN CreatePen(int style, int width, COLORREF colour)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    return cadmfc::GdiObjects().erase(object) ? TRUE : FALSE;
+    cadmfc::GdiObject* found = cadmfc::FindObject(object);
+    if (!found) return FALSE;
+    if (found->stock) return TRUE;  // as the platform has it: deleting a stock object does nothing
+    cadmfc::GdiObjects().erase(object);
+    return TRUE;
+}
+
+namespace {
+
+QFont FontFrom(const LOGFONT& description)
+{
+    cadmfc::EnsureGuiApplication();
+    QFont font = QApplication::font();
+    const QString face = cadmfc::ToQString(std::basic_string<TCHAR>(description.lfFaceName, _tcsnlen(description.lfFaceName, LF_FACESIZE)));
+    if (!face.isEmpty()) font.setFamily(face);
+    if (description.lfHeight != 0) font.setPixelSize(std::abs(static_cast<int>(description.lfHeight)));
+    if (description.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(description.lfWeight, 1, 1000)));
+    font.setItalic(description.lfItalic != 0);
+    font.setUnderline(description.lfUnderline != 0);
+    font.setStrikeOut(description.lfStrikeOut != 0);
+    return font;
+}
+
+LOGFONT DescriptionOf(const QFont& font)
+{
+    LOGFONT description{};
+    description.lfHeight = -QFontInfo(font).pixelSize();
+    description.lfWeight = font.weight();
+    description.lfItalic = font.italic() ? 1 : 0;
+    description.lfUnderline = font.underline() ? 1 : 0;
+    description.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    description.lfCharSet = DEFAULT_CHARSET;
+    cadtext::CopyToBuffer(cadmfc::FromQString(font.family()), description.lfFaceName, LF_FACESIZE);
+    return description;
+}
+
+}  // namespace
+
+HFONT CreateFontIndirect(const LOGFONT* font)
+{
+    return font ? cadmfc::NewFontHandle(FontFrom(*font)) : nullptr;
+}
+
+int GetObject(HGDIOBJ object, int size, void* buffer)
+{
+    QFont font;
+    if (!cadmfc::FontOf(static_cast<HFONT>(object), font)) return 0;
+    if (!buffer) return static_cast<int>(sizeof(LOGFONT));
+    if (size < static_cast<int>(sizeof(LOGFONT))) return 0;
+    const LOGFONT description = DescriptionOf(font);
+    std::memcpy(buffer, &description, sizeof description);
+    return static_cast<int>(sizeof description);
+}
+
+HGDIOBJ GetStockObject(int object)
+{
+    static std::map<int, HGDIOBJ> stock;
+    const auto found = stock.find(object);
+    if (found != stock.end()) return found->second;
+    auto made = std::make_unique<cadmfc::GdiObject>();
+    made->stock = true;
+    switch (object) {
+    case WHITE_BRUSH: made->colour = Qt::white; break;
+    case LTGRAY_BRUSH: made->colour = QColor(192, 192, 192); break;
+    case GRAY_BRUSH: made->colour = QColor(128, 128, 128); break;
+    case DKGRAY_BRUSH: made->colour = QColor(64, 64, 64); break;
+    case BLACK_BRUSH: made->colour = Qt::black; break;
+    case NULL_BRUSH: made->hollow = true; break;
+    case ANSI_VAR_FONT:
+    case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT:
+        cadmfc::EnsureGuiApplication();
+        made->kind = cadmfc::GdiObject::kFont;
+        made->font = QApplication::font();
+        break;
+    default: return nullptr;
+    }
+    const HGDIOBJ handle = cadmfc::AddObject(std::move(made));
+    stock.emplace(object, handle);
+    return handle;
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
@@ -197,6 +358,45 @@ BOOL CGdiObject::DeleteObject()
     const BOOL deleted = ::DeleteObject(m_hObject);
     m_hObject = nullptr;
     return deleted;
+}
+
+BOOL CGdiObject::Attach(HGDIOBJ object)
+{
+    if (m_hObject || !object) return FALSE;
+    m_hObject = object;
+    return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    const HGDIOBJ object = m_hObject;
+    m_hObject = nullptr;
+    return object;
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* font)
+{
+    DeleteObject();
+    m_hObject = ::CreateFontIndirect(font);
+    return m_hObject ? TRUE : FALSE;
+}
+
+int CFont::GetLogFont(LOGFONT* font) const
+{
+    return m_hObject && font ? ::GetObject(m_hObject, static_cast<int>(sizeof(LOGFONT)), font) : 0;
+}
+
+CFont* CFont::FromHandle(HFONT font)
+{
+    if (!font) return nullptr;
+    // Objects that do not own their fonts: kept for the life of the program, never destroyed.
+    static auto* views = new std::map<HFONT, CFont*>;
+    CFont*& view = (*views)[font];
+    if (!view) {
+        view = new CFont;
+        view->Attach(font);
+    }
+    return view;
 }
 
 BOOL CBrush::CreateSolidBrush(COLORREF colour)
@@ -302,6 +502,12 @@ CPen* CDC::SelectObject(CPen* pen)
     CPen* before = context->pen;
     context->pen = pen;
     return before;
+}
+
+CFont* CDC::SelectObject(CFont* font)
+{
+    DeviceContext* context = DeviceContext::FromHandle(m_hDC);
+    return context ? cadmfc::SelectFont(*context, font) : nullptr;
 }
 
 CBrush* CDC::SelectObject(CBrush* brush)

@@ -1,8 +1,10 @@
 #include "WindowEvents.h"
 
+#include "CursorRequest.h"
 #include "WindowRecord.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -49,6 +51,39 @@ bool DialogKey(WindowRecord& dialog, QKeyEvent& event)
     return true;
 }
 
+// As the platform's message loop does before dispatching input: the window and then each of its
+// parents may take the message (PreTranslateMessage answers TRUE), and then nobody else sees it.
+bool PreTranslated(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const QPoint& global)
+{
+    MSG translated{window, message, wParam, lParam, static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch()),
+                   POINT{global.x(), global.y()}};
+    for (HWND at = window; WindowRecord* record = RecordOf(at); at = record->parent) {
+        if (record->object && record->object->PreTranslateMessage(&translated)) return true;
+    }
+    return false;
+}
+
+// WM_SETCURSOR for the window under the pointer: a handler that sets a cursor puts it on the
+// widget; once no handler does, the widget's own cursor comes back.
+void AskForCursor(HWND window, QWidget& widget)
+{
+    CursorRequest request;
+    LRESULT handled = FALSE;
+    {
+        CursorRequestScope scope(request);
+        handled = Deliver(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), true);
+    }
+    WindowRecord* record = RecordOf(window);
+    if (!record) return;
+    if (handled && request.set) {
+        widget.setCursor(CursorShapeOf(request.cursor));
+        record->cursorSet = true;
+    } else if (record->cursorSet) {
+        widget.unsetCursor();
+        record->cursorSet = false;
+    }
+}
+
 }  // namespace
 
 WindowEvents& WindowEvents::Instance()
@@ -85,6 +120,13 @@ bool WindowEvents::eventFilter(QObject* watched, QEvent* event)
             message = event->type() == QEvent::MouseButtonPress ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         }
         const QPoint at = mouse->position().toPoint();
+        if (PreTranslated(handle, message, KeyFlags(*mouse), MAKELPARAM(at.x(), at.y()), mouse->globalPosition().toPoint())) {
+            return true;
+        }
+        if (message == WM_MOUSEMOVE) {
+            AskForCursor(handle, *widget);
+            if (!RecordOf(handle)) return false;
+        }
         Deliver(handle, message, KeyFlags(*mouse), MAKELPARAM(at.x(), at.y()), true);
         // A static text that asks for it reports clicks to its parent.
         record = RecordOf(handle);

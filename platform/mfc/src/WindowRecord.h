@@ -57,6 +57,9 @@ struct WindowRecord {
     DWORD exStyle = 0;
     std::basic_string<TCHAR> text;
     HINSTANCE resourceModule = nullptr;  // where the window's template came from
+    HFONT font = nullptr;     // the font WM_SETFONT gave (the sender's), or ownFont
+    HFONT ownFont = nullptr;  // made when WM_GETFONT found none set; goes with the record
+    bool cursorSet = false;   // a WM_SETCURSOR handler's cursor is on the widget
     std::map<UINT_PTR, WindowTimer> timers;
 
     // Dialogs.

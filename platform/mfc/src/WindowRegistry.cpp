@@ -1,5 +1,7 @@
 #include "WindowRecord.h"
 
+#include "wingdi.h"
+
 #include <QEventLoop>
 #include <QTimer>
 #include <QVariant>
@@ -100,6 +102,7 @@ void WindowRegistry::Forget(HWND window)
     // The record goes first, so that nothing the objects do from here finds the window.
     std::unique_ptr<WindowRecord> gone = std::move(m_records[reinterpret_cast<uintptr_t>(window)]);
     m_records.erase(reinterpret_cast<uintptr_t>(window));
+    if (gone->ownFont) ::DeleteObject(gone->ownFont);
     CWnd* object = gone->object;
     std::unique_ptr<CWnd> own = std::move(gone->ownObject);
     if (own) own->m_hWnd = nullptr;

@@ -1,8 +1,8 @@
 // What the stand-in OS layer adds of its own: none of this exists on the real platform, so a port
 // of the plug-in replaces exactly what this header declares (the platform's own calls are in
 // windows.h). Deferred profile writes, private folders, deleting inside a folder without following
-// links, the calling module's handle, and the conversions between the flavour's texts and the
-// UTF-8 that every file on disk holds.
+// links, the calling module's handle, the desktop's web browser, and the conversions between the
+// flavour's texts and the UTF-8 that every file on disk holds.
 #pragma once
 
 #include "windows.h"
@@ -70,6 +70,21 @@ BOOL DeleteFileInFolderW(const wchar_t* folder, const wchar_t* name);
 #define DeleteFileInFolder DeleteFileInFolderW
 #else
 #define DeleteFileInFolder DeleteFileInFolderA
+#endif
+
+// ---- The desktop's web browser ------------------------------------------------------------------
+// The command line of the program that opens web pages, for when the shell's "open" of a URL fails
+// (the real platform keeps it in the registry, under the open command of ".htm" pages): the
+// desktop's default handler of http links (xdg-mime), as its desktop entry's Exec line gives it.
+// The URL's place in it is marked %u, %U, %f or %F; the entry's other field codes are dropped.
+// The line is in the form WinExec reads. FALSE when the desktop names no browser, its entry cannot
+// be read, or the line does not fit the buffer (of size characters, the terminator included).
+BOOL GetDefaultWebBrowserCommandA(char* buffer, DWORD size);
+BOOL GetDefaultWebBrowserCommandW(wchar_t* buffer, DWORD size);
+#ifdef CAD_UNICODE
+#define GetDefaultWebBrowserCommand GetDefaultWebBrowserCommandW
+#else
+#define GetDefaultWebBrowserCommand GetDefaultWebBrowserCommandA
 #endif
 
 // ---- The calling module -------------------------------------------------------------------------

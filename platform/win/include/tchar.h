@@ -11,6 +11,7 @@ typedef wchar_t TCHAR;
 #define __TEXTW_(x) L##x
 #define _T(x) __TEXTW_(x)
 #define _tcslen wcslen
+#define _tcsnlen wcsnlen
 #define _tcscmp wcscmp
 #define _tcsncpy wcsncpy
 #define _tcschr wcschr
@@ -19,6 +20,7 @@ typedef wchar_t TCHAR;
 typedef char TCHAR;
 #define _T(x) x
 #define _tcslen strlen
+#define _tcsnlen strnlen
 #define _tcscmp strcmp
 #define _tcsncpy strncpy
 #define _tcschr strchr

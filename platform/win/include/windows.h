@@ -1,5 +1,6 @@
 // The OS services the plug-in uses, under their Windows names: INI profile functions, files and
-// folders, the temporary folder and the calling module's file name. Implemented on POSIX. What this
+// folders, the temporary folder, the calling module's file name, starting a program and comparing
+// names as the file system does. Implemented on POSIX. The shell's "open" is in shellapi.h. What this
 // platform adds of its own, with no counterpart on the real one, is in standin_os.h.
 #pragma once
 
@@ -23,6 +24,15 @@ typedef TCHAR* LPTSTR;
 
 #define MAX_PATH 260
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(-1))
+
+// Error codes that starting a program answers with.
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_ACCESS_DENIED 5L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_BAD_FORMAT 11L
+// Results of the old program-starting calls up to this value are errors.
+#define HINSTANCE_ERROR 32
 
 // The platform's folder separator. Code that builds paths by "cutting after the last separator" or
 // "appending a separator" uses this constant, so the same code is right on every platform.
@@ -103,6 +113,24 @@ BOOL FindClose(HANDLE search);
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size);
 
+// ---- Programs --------------------------------------------------------------------------------
+
+// Starts a program from a command line: the first word names the program (looked up in the search
+// path when it holds no separator), the others are its arguments. Words are separated by blanks; a
+// word in double quotes may hold blanks, and inside quotes a backslash makes the next character
+// plain. No shell reads the line. The program gets no standard input. Returns a value above 31
+// once it has started, else 0 (out of resources), ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+// ERROR_ACCESS_DENIED or ERROR_BAD_FORMAT. The command line is UTF-8, as on the real platform it
+// is narrow.
+UINT WinExec(const char* commandLine, UINT showCommand);
+
+// ---- Names -------------------------------------------------------------------------------------
+
+// Compares two texts as the file system compares names: without regard to case (letters beyond
+// ASCII included). Less than, equal to or greater than zero.
+int lstrcmpiA(const char* first, const char* second);
+int lstrcmpiW(const wchar_t* first, const wchar_t* second);
+
 #ifdef CAD_UNICODE
 #define GetPrivateProfileInt GetPrivateProfileIntW
 #define GetPrivateProfileString GetPrivateProfileStringW
@@ -117,6 +145,7 @@ DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size);
 #define FindFirstFile FindFirstFileW
 #define FindNextFile FindNextFileW
 #define GetModuleFileName GetModuleFileNameW
+#define lstrcmpi lstrcmpiW
 #else
 #define GetPrivateProfileInt GetPrivateProfileIntA
 #define GetPrivateProfileString GetPrivateProfileStringA
@@ -131,6 +160,7 @@ DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size);
 #define FindFirstFile FindFirstFileA
 #define FindNextFile FindNextFileA
 #define GetModuleFileName GetModuleFileNameA
+#define lstrcmpi lstrcmpiA
 #endif
 
 // ---- Keyboard and mouse --------------------------------------------------------------------------

@@ -66,4 +66,11 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name)
     return pi == p.size();
 }
 
+int CompareWithoutCase(std::string_view first, std::string_view second)
+{
+    const std::wstring a = Folded(first);
+    const std::wstring b = Folded(second);
+    return a < b ? -1 : a == b ? 0 : 1;
+}
+
 }  // namespace cadwin

@@ -9,4 +9,7 @@ namespace cadwin {
 // Both in UTF-8; "?" stands for one character, not one byte.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
+// Compares two UTF-8 names with the same folding of case: less than, equal to or above zero.
+int CompareWithoutCase(std::string_view first, std::string_view second);
+
 }  // namespace cadwin

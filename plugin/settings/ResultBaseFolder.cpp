@@ -1,0 +1,42 @@
+#include "settings/ResultBaseFolder.h"
+
+#include "settings/SettingsStore.h"
+
+#include <windows.h>
+
+#include <string>
+#include <unistd.h>
+
+TString SharedDefaultBaseFolder()
+{
+    TCHAR buffer[kTextBufferSize] = {0};
+    DefaultTempPath(buffer);
+    return buffer;
+}
+
+TString OwnDefaultBaseFolder()
+{
+    const TString shared = SharedDefaultBaseFolder();
+    TString own = shared.substr(0, shared.size() - 1);
+    own += _T("-");
+    own += cadtext::FromUtf8(std::to_string(getuid()));
+    own += PATH_SEPARATOR_TEXT;
+    return own;
+}
+
+TString GetResultBaseFolder()
+{
+    TCHAR buffer[kTextBufferSize] = {0};
+    // The temporary folder is shared here: the default base folder must be the user's own. When
+    // neither default is, there is none (empty), and a job refuses to run.
+    TString fallback = SharedDefaultBaseFolder();
+    if (!EnsurePrivateDirectory(fallback.c_str())) {
+        const TString own = OwnDefaultBaseFolder();
+        fallback = EnsurePrivateDirectory(own.c_str()) ? own : TString();
+    }
+    ReadSettingText(SETTING_TEMPPATH, fallback.c_str(), buffer);
+    TString folder = buffer;
+    if (folder.empty() || !PathFileExists(folder.c_str())) folder = fallback;
+    if (!folder.empty() && folder.back() != PATH_SEPARATOR) folder += PATH_SEPARATOR;
+    return folder;
+}
