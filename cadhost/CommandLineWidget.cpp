@@ -58,7 +58,15 @@ void CommandLineWidget::appendOutput(const QString& text)
     m_history->verticalScrollBar()->setValue(m_history->verticalScrollBar()->maximum());
     const qsizetype lineBreak = text.lastIndexOf(u'\n');
     m_currentLine = lineBreak < 0 ? m_currentLine + text : text.mid(lineBreak + 1);
-    if (isWaiting()) showPrompt();
+    if (isWaiting()) {
+        showPrompt();
+        return;
+    }
+    // A command at work processes no events: each line it ends shows at once, the answered
+    // prompt above all, as the host's command line shows it.
+    if (lineBreak < 0 || !isVisible()) return;
+    if (QLayout* lines = layout()) lines->activate();  // the prompt's label may have a new width
+    repaint();
 }
 
 CommandLineWidget::Status CommandLineWidget::nextLine(TString& line)

@@ -21,11 +21,17 @@ function(dd_flavoured_library name type)
   endforeach()
 endfunction()
 
-# dd_flavoured_test(AREA SOURCES ... [FLAVOURED_LINK targets] [LINK targets])
+# dd_flavoured_test(AREA SOURCES ... [FLAVOURED_LINK targets] [LINK targets] [SCREEN])
 # One GoogleTest executable per release; its tests carry one label, "release17-engine" say, so that
 # ctest -L release17 picks a flavour and ctest -L engine an area (labels are matched as patterns).
+# SCREEN: the tests show windows, on the X server where there is one; they take turns with each
+# other's windows (ctest's lock "screen"), so that no test's window covers another's or takes its input.
 function(dd_flavoured_test area)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;FLAVOURED_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "SCREEN" "" "SOURCES;LINK;FLAVOURED_LINK" ${ARGN})
+  set(screen_lock)
+  if(ARG_SCREEN)
+    set(screen_lock RESOURCE_LOCK screen)
+  endif()
   foreach(release IN LISTS DWGDELTA_RELEASES)
     set(target test_${area}${release})
     add_executable(${target} ${ARG_SOURCES})
@@ -43,6 +49,6 @@ function(dd_flavoured_test area)
       TEST_PREFIX "r${release}."
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "release${release}-${area}")
+      PROPERTIES LABELS "release${release}-${area}" ${screen_lock})
   endforeach()
 endfunction()

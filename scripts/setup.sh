@@ -8,7 +8,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${DWGDELTA_BUILD_DIR:-$here/build}
 
 # chromium: the tests open the HTML report of dwgdelta-diff in a real headless browser.
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core chromium)
+# xvfb: the X server the window tests run on; libxcb1-dev: the framework asks that server itself
+# whether a window shows yet.
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core chromium
+          libxcb1-dev xvfb)
 
 missing=()
 for p in "${packages[@]}"; do

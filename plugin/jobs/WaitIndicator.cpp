@@ -15,8 +15,10 @@ WaitIndicator::WaitIndicator(const TCHAR* label) : m_label(label ? label : _T(""
         acutPrintf(_T("\n"));
         return;
     }
-    // Modeless over the host's main window, centred, shown without taking the focus, painted now:
-    // no message is processed until the comparison is over.
+    // What the command left in the main window (the answered prompt above all) shows before the
+    // wait; then the wait window, modeless over the main window, centred, shown without taking
+    // the focus and painted now: no message is processed until the comparison is over.
+    mainWindow->UpdateWindow();
     m_window = std::make_unique<CDlgWait>();
     if (m_window->Create(IDD_DLGWAIT, mainWindow)) {
         m_window->CenterWindow(mainWindow);
@@ -35,6 +37,9 @@ WaitIndicator::~WaitIndicator()
     if (m_window) {
         m_window->DestroyWindow();
         m_window.reset();
+        // The saves and the opening of the result come next, still without messages: the main
+        // window paints where the wait window was, so the wait does not seem to go on.
+        if (CWnd* mainWindow = AfxGetMainWnd()) mainWindow->UpdateWindow();
         return;
     }
     if (!AfxGetMainWnd()) acutPrintf(_T("\n"));

@@ -1,8 +1,10 @@
-// The host window in the test's own process, offscreen: one application object for the whole
-// test program, a fresh window per test, drawings opened through the command line.
+// The host window in the test's own process, on the X server where the run has one (offscreen
+// otherwise): one application object for the whole test program, a fresh window per test,
+// drawings opened through the command line.
 #pragma once
 
 #include "DrawingFixtures.h"
+#include "ScreenGrab.h"
 
 #include <CommandLineWidget.h>
 #include <DrawingView.h>
@@ -67,6 +69,7 @@ protected:
         window = std::make_unique<HostWindow>();
         window->resize(1100, 800);
         window->show();
+        static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
         QApplication::processEvents();
     }
     void TearDown() override
@@ -87,7 +90,7 @@ protected:
     DrawingView* ViewOf(const AcApDocument* document) const { return window->drawingWindows()->viewOf(document); }
     QImage Grab(const QString& name) const
     {
-        const QImage picture = window->drawingArea()->grab().toImage();
+        const QImage picture = screen::Grab(window->drawingArea());
         picture.save(ScreenshotPath(name));
         return picture;
     }

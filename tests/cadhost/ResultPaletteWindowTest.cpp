@@ -69,7 +69,11 @@ TEST_F(PlugInInHostWindow, AComparisonShowsBothDrawingsSideBySideAndThePalette)
     EXPECT_EQ(active->geometry().width(), other->geometry().width());
     EXPECT_EQ(active->geometry().top(), other->geometry().top());
 
-    const QImage picture = window->grab().toImage();
+    // Halved in width, each drawing keeps the view height it opened with, and so shows only part
+    // of itself; shown whole, as the user would with ZOOM Extents, every status colour is on the screen.
+    std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
+    for (; !documents->done(); documents->step()) acDocManager->zoomExtents(documents->document());
+    const QImage picture = screen::Grab(window.get());
     picture.save(ScreenshotPath(QStringLiteral("comparison-with-palette")));
     // The status colours show: yellow (modified), green (added) and red (deleted) pixels.
     EXPECT_GT(CountPixels(picture, 0xFFFF00), 0u);
@@ -482,7 +486,7 @@ TEST_F(ShownResult, ThePaletteShowsItsColumnsAndButtonsWholeAndKeepsTheUsersWidt
     dialog->MapDialogRect(&templateSize);
     EXPECT_GE(palette->widget()->width(), templateSize.Width());
 
-    const QImage picture = window->grab().toImage();
+    const QImage picture = screen::Grab(window.get());
     picture.save(ScreenshotPath(QStringLiteral("palette-first-show")));
     const QRect inWindow(palette->mapTo(window.get(), QPoint(0, 0)), palette->size());
     EXPECT_TRUE(window->rect().contains(inWindow)) << "the whole palette on screen";

@@ -1,6 +1,8 @@
-// Pictures of dialogs as the user sees them, under the build folder, for a person to look at;
-// the test checks that there is something to see: the texts drawn in dark ink on the face.
+// Pictures of dialogs as the user sees them (from the X server where the run has one), under the
+// build folder, for a person to look at; the test checks that there is something to see: the
+// texts drawn in dark ink on the face.
 #include "MfcTestSupport.h"
+#include "ScreenGrab.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +41,7 @@ TEST_P(ScreenshotTest, DialogLooksLikeADialog)
             about->setPlainText(QStringLiteral("Compares two drawings entity by entity and shows the differences in colour."));
         }
         QWidget* window = WindowWidget(dialog);
-        const QImage image = window->grab().toImage();
+        const QImage image = screen::Grab(window);
         EXPECT_TRUE(image.save(file)) << file.toStdString();
         // Every static text has ink in its rectangle.
         for (CWnd* control = dialog.GetWindow(GW_CHILD); control; control = control->GetNextWindow()) {

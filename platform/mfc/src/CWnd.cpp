@@ -3,6 +3,7 @@
 #include "ControlFactory.h"
 #include "DeviceContext.h"
 #include "QtText.h"
+#include "ScreenUpdate.h"
 #include "WindowCreation.h"
 #include "WindowEvents.h"
 #include "WindowRecord.h"
@@ -226,6 +227,7 @@ BOOL CWnd::DestroyWindow()
     // inside one of their own event handlers.
     cadmfc::WindowRegistry::Instance().Forget(window);
     if (outer) {
+        cadmfc::InvalidateBeneath(outer);
         outer->hide();
         outer->deleteLater();
     }
@@ -269,7 +271,10 @@ BOOL CWnd::ShowWindow(int command)
     QWidget* outer = record->outer;
     const BOOL wasVisible = outer->isVisible() ? TRUE : FALSE;
     switch (command) {
-    case SW_HIDE: outer->hide(); break;
+    case SW_HIDE:
+        cadmfc::InvalidateBeneath(outer);
+        outer->hide();
+        break;
     case SW_SHOWMAXIMIZED: outer->showMaximized(); break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
@@ -561,7 +566,8 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL)
 
 void CWnd::UpdateWindow()
 {
-    if (WindowRecord* record = RecordOf(m_hWnd); record && record->widget && record->widget->isVisible()) record->widget->repaint();
+    // As on the platform, the window paints before the call returns, past the message queue.
+    if (WindowRecord* record = RecordOf(m_hWnd); record && record->widget) cadmfc::PaintNow(record->widget);
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT rect, void*, UINT flags)

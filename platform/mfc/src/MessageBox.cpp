@@ -47,6 +47,21 @@ QMessageBox::Icon IconOf(UINT type)
     }
 }
 
+// Centred over its owner, as the platform puts a box. Qt places a dialog before it is shown, when
+// a message box does not yet have the size its text gives it; placed again once it has, before it
+// reaches the screen.
+class OwnerCentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (QWidget* owner = parentWidget()) move(owner->window()->frameGeometry().center() - rect().center());
+    }
+};
+
 // The platform's owner when none is given: the active window of the application.
 QWidget* OwnerWidget(HWND owner)
 {
@@ -80,8 +95,11 @@ int ShowBox(HWND owner, const std::basic_string<TCHAR>& text, const std::basic_s
         return defaultIndex < buttons.size() ? buttons[defaultIndex].answer : IDOK;
     }
     cadmfc::EnsureGuiApplication();
-    QMessageBox box(IconOf(type), cadmfc::ToQString(caption), cadmfc::ToQString(text), QMessageBox::NoButton, OwnerWidget(owner));
-    for (const BoxButton& button : buttons) box.addButton(button.qt);
+    OwnerCentredBox box(IconOf(type), cadmfc::ToQString(caption), cadmfc::ToQString(text), QMessageBox::NoButton, OwnerWidget(owner));
+    // Plain buttons, as the platform's boxes have; Qt's style would put an icon on each.
+    for (const BoxButton& button : buttons) {
+        if (QPushButton* added = box.addButton(button.qt)) added->setIcon(QIcon());
+    }
     if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].qt);
     // Esc answers Cancel where the box has one, else (a lone OK) OK; a Yes/No box cannot be escaped.
     for (const BoxButton& button : buttons) {
