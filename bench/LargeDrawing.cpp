@@ -143,13 +143,17 @@ void Attribute(DxfText& dxf, unsigned handle, unsigned owner, double x, double y
 
 }  // namespace
 
-bool WriteLargeDrawing(const std::string& path, size_t entityCount)
+bool WriteLargeDrawing(const std::string& path, size_t entityCount, DrawingKind kind)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) return false;
     DxfText dxf(file.get());
-    // Entities take up to four handles each (INSERT, two ATTRIBs, SEQEND).
-    const unsigned handSeed = kFirstEntityHandle + static_cast<unsigned>(entityCount) * 4 + 1;
+    // Entities take up to four handles each (INSERT, two ATTRIBs, SEQEND). The revision's new lines
+    // come after them; the unrelated drawing's entities start above every handle of the original.
+    const unsigned entityHandles = static_cast<unsigned>(entityCount) * 4;
+    const unsigned firstAdded = kFirstEntityHandle + entityHandles + 1;
+    const unsigned firstEntity = kind == DrawingKind::kUnrelated ? firstAdded + entityHandles : kFirstEntityHandle;
+    const unsigned handSeed = firstEntity + entityHandles + static_cast<unsigned>(entityCount / 100) + 1;
 
     dxf.Text(0, "SECTION");
     dxf.Text(2, "HEADER");
@@ -198,11 +202,25 @@ bool WriteLargeDrawing(const std::string& path, size_t entityCount)
 
     dxf.Text(0, "SECTION");
     dxf.Text(2, "ENTITIES");
-    unsigned handle = kFirstEntityHandle;
+    unsigned handle = firstEntity;
+    unsigned added = firstAdded;
     for (size_t i = 0; i < entityCount; ++i) {
-        const double x = static_cast<double>(i % 1000) * 10.0 + 0.125;
+        double x = static_cast<double>(i % 1000) * 10.0 + 0.125;
         const double y = static_cast<double>(i / 1000) * 10.0 + 0.375;
         const std::string_view layer = i % 3 ? "0" : "WALLS";
+        // The changed entity of each hundred goes through the five types in turn.
+        const size_t hundred = i / 100;
+        const bool changed = kind == DrawingKind::kRevision && i % 100 == hundred % 5;
+        if (changed && hundred % 3 == 0) x += 1.0;
+        if (changed && hundred % 3 == 1) {
+            handle += i % 5 == 4 ? 4 : 1;  // deleted: its handles stay unused
+            continue;
+        }
+        if (changed && hundred % 3 == 2) {
+            EntityStart(dxf, "LINE", added++, kModelSpaceRecord, layer, "AcDbLine");
+            dxf.Point(10, x, y + 5.0);
+            dxf.Point(11, x + 2.5, y + 5.0);
+        }
         switch (i % 5) {
         case 0:
             EntityStart(dxf, "LINE", handle++, kModelSpaceRecord, layer, "AcDbLine");

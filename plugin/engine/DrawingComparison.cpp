@@ -90,7 +90,8 @@ public:
         : m_progress(progress)
     {
         if (!m_progress) return;
-        m_total = ModelSpaceCount(oldDatabase) + ModelSpaceCount(newDatabase);
+        m_old = ModelSpaceCount(oldDatabase);
+        m_total = m_old + ModelSpaceCount(newDatabase);
         m_every = std::max<size_t>(m_total / 100, 1000);
         m_progress->entitiesDone(0, m_total);
     }
@@ -102,9 +103,12 @@ public:
     {
         if (m_progress && ++m_done % m_every == 0) m_progress->entitiesDone(m_done, m_total);
     }
+    // Known when progress is shown: the size the seen-handle set grows to.
+    size_t oldEntities() const { return m_old; }
 
 private:
     CompareProgress* m_progress;
+    size_t m_old = 0;
     size_t m_total = 0;
     size_t m_every = 1;
     size_t m_done = 0;
@@ -229,6 +233,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     SeenHandleSet seen;
     DifferenceCounters counters;
     ProgressCounter counter(progress, oldDatabase, newDatabase);
+    seen.reserve(counter.oldEntities());
     const auto colourDelete = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORDELETE, kDefaultColorDelete));
     const auto colourModify = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify));
     const auto colourAdd = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORADD, kDefaultColorAdd));

@@ -527,6 +527,62 @@ TEST(DrawingWithRepeatedHandles, KeepsTheFirstAndGivesTheSecondAFreshOne)
     acutRelRb(list);
 }
 
+// Large enough that the handle index is sorted in several runs and merged: handles in no order,
+// some repeated, each found where a lone sort would put it.
+TEST(DrawingWithRepeatedHandles, ManyHandlesInNoOrderAreFoundAsInFileOrder)
+{
+    constexpr uint64_t kCount = 320000, kFirst = 0x100;
+    auto fileHandle = [&](uint64_t i) { return i % 997 == 5 ? kFirst + (i - 1) * 7919 % kCount : kFirst + i * 7919 % kCount; };
+    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    char handle[20];
+    for (uint64_t i = 0; i < kCount; ++i) {
+        std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(fileHandle(i)));
+        text += std::string("  0\nLINE\n  5\n") + handle + "\n  8\n0\n 10\n" + std::to_string(i) + "\n 20\n0\n 11\n1\n 21\n1\n";
+    }
+    text += "  0\nENDSEC\n  0\nEOF\n";
+    ScratchDir dir;
+    WriteBytes(dir.File("many.dxf"), text);
+    auto db = LoadDrawing(dir.File("many.dxf"));
+    ASSERT_TRUE(db);
+    const std::vector<uint64_t> handles = ModelSpaceHandles(*db);
+    ASSERT_EQ(handles.size(), kCount);
+    uint64_t lastFresh = kFirst + kCount - 1;  // the highest handle of the file
+    size_t mismatches = 0;
+    for (uint64_t i = 0; i < kCount; ++i) {
+        if (i % 997 == 5) {
+            // The repeat of the line before: a fresh handle, above all others, in file order.
+            mismatches += handles[i] <= lastFresh;
+            lastFresh = handles[i];
+        } else {
+            mismatches += handles[i] != fileHandle(i);
+        }
+    }
+    EXPECT_EQ(mismatches, 0u);
+    // Every handle looked up gives the entity that stands there in model space.
+    AcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecord* space = nullptr;
+    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
+    table->close();
+    ASSERT_NE(space, nullptr);
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    space->close();
+    size_t lost = 0, at = 0;
+    for (; it && !it->done(); it->step(), ++at) {
+        AcDbObjectId standing, found;
+        it->getEntityId(standing);
+        lost += db->getAcDbObjectId(found, false, AcDbHandle(handles[at])) != Acad::eOk || found != standing;
+    }
+    delete it;
+    EXPECT_EQ(lost, 0u);
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(entity, IdOf(*db, fileHandle(997 * 100 + 5)), AcDb::kForRead), Acad::eOk);
+    ASSERT_NE(AcDbLine::cast(entity), nullptr);
+    EXPECT_EQ(AcDbLine::cast(entity)->startPoint().x, 997.0 * 100 + 4);  // the first of the pair
+    entity->close();
+}
+
 TEST(DrawingFiles, AreRefusedWithAStatusThatSaysWhy)
 {
     ScratchDir dir;

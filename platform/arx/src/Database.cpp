@@ -1,6 +1,7 @@
 // Loading a drawing into records: every database object gets its run-time class, its handle, its
 // owner and its place in the block, table and entity sequences the API walks.
 #include "DatabaseImpl.h"
+#include "dxf/Chunks.h"
 
 #include <dbents.h>
 #include <dbsymtb.h>
@@ -424,21 +425,38 @@ void DatabaseImpl::Index()
     std::vector<std::pair<uint64_t, uint32_t>> fileHandles;
     fileHandles.reserve(records.size());
     uint64_t highest = 0;
+    // Each record's handle group read side by side, the records then taken in file order.
+    const size_t runs = dxf::ChunkCount(records.size(), 50000);
+    dxf::RunChunks(runs, [&](size_t run) {
+        for (size_t i = records.size() * run / runs; i < records.size() * (run + 1) / runs; ++i) {
+            ObjectRecord& r = records[i];
+            std::span<const dxf::Tag> tags = drawing.TagsOf(r.object);
+            const size_t at = HandleTagAt(drawing, tags, r.is(kIsEntity));
+            if (at == static_cast<size_t>(-1)) continue;
+            bool ok = false;
+            const uint64_t value = dxf::HandleValue(drawing, tags[at], &ok);
+            if (ok) r.handle = value;
+        }
+    });
     for (uint32_t i = 0; i < records.size(); ++i) {
-        ObjectRecord& r = records[i];
-        std::span<const dxf::Tag> tags = drawing.TagsOf(r.object);
-        const size_t at = HandleTagAt(drawing, tags, r.is(kIsEntity));
-        if (at == static_cast<size_t>(-1)) continue;
-        bool ok = false;
-        uint64_t value = dxf::HandleValue(drawing, tags[at], &ok);
-        if (ok && value != 0) {
-            r.handle = value;
-            fileHandles.emplace_back(value, i);
-            highest = std::max(highest, value);
+        const uint64_t value = records[i].handle;
+        if (value == 0) continue;
+        fileHandles.emplace_back(value, i);
+        highest = std::max(highest, value);
+    }
+    // By handle, and a repeated handle by file order (the records were taken in it): the order a
+    // stable sort by handle gives, without its buffer.
+    // Cut into runs sorted side by side, then merged: a revised drawing's new handles stand among
+    // the old ones, and one core sorting a million of them is felt at every open.
+    if (!std::is_sorted(fileHandles.begin(), fileHandles.end())) {
+        const size_t sortRuns = dxf::ChunkCount(fileHandles.size(), 100000);
+        auto cut = [&](size_t i) { return fileHandles.begin() + static_cast<std::ptrdiff_t>(fileHandles.size() * i / sortRuns); };
+        dxf::RunChunks(sortRuns, [&](size_t i) { std::sort(cut(i), cut(i + 1)); });
+        for (size_t width = 1; width < sortRuns; width *= 2) {
+            for (size_t i = 0; i + width < sortRuns; i += 2 * width)
+                std::inplace_merge(cut(i), cut(i + width), cut(std::min(i + 2 * width, sortRuns)));
         }
     }
-    std::stable_sort(fileHandles.begin(), fileHandles.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     handleIndex.clear();
     handleIndex.reserve(records.size());
     for (size_t i = 0; i < fileHandles.size(); ++i) {

@@ -3,11 +3,14 @@
 #include <afxresource.h>
 
 #include "DatabaseImpl.h"
+#include "EntityExtents.h"
+#include "dxf/Chunks.h"
 
 #include <dbents.h>
 #include <dbsymtb.h>
 
 #include <algorithm>
+#include <vector>
 
 AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> database, std::basic_string<ACHAR> fileName)
     : m_database(std::move(database)), m_fileName(std::move(fileName))
@@ -175,14 +178,30 @@ void AcApDocManager::zoomExtents(AcApDocument* document)
             space->newIterator(it);
             space->close();
         }
+        // What opening each entity for read and asking its extents gives, without opening: the
+        // entities that would open, measured side by side (a union of boxes in any order).
+        std::vector<uint32_t> entities;
+        arx::DatabaseImpl* db = nullptr;
         for (; it && !it->done(); it->step()) {
-            AcDbEntity* entity = nullptr;
-            if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
-            AcDbExtents part;
-            if (entity->getGeomExtents(part) == Acad::eOk) all.addExt(part);
-            entity->close();
+            AcDbObjectId id;
+            if (it->getEntityId(id) != Acad::eOk || !id.impl() || id.record() >= id.impl()->records.size()) continue;
+            db = id.impl();
+            const arx::ObjectRecord& r = db->records[id.record()];
+            if (r.writer || r.is(arx::kErased) || !r.objectClass || !r.objectClass->isDerivedFrom(AcDbEntity::desc()))
+                continue;
+            entities.push_back(id.record());
         }
         delete it;
+        const size_t runs = dxf::ChunkCount(entities.size(), 20000);
+        std::vector<AcDbExtents> boxes(runs);
+        dxf::RunChunks(runs, [&](size_t run) {
+            for (size_t i = entities.size() * run / runs; i < entities.size() * (run + 1) / runs; ++i) {
+                arx::geometry::ExtentsCollector collector;
+                if (arx::AddEntityExtents(*db, entities[i], collector)) boxes[run].addExt(collector.box());
+            }
+        });
+        for (const AcDbExtents& box : boxes)
+            if (box.isValid()) all.addExt(box);
     }
     DocumentView view = document->view();
     if (all.isValid()) {

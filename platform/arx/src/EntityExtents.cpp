@@ -688,7 +688,8 @@ const ClassExtents kClassExtents[] = {
 // The row of a class, looked up once per class: the answer depends on the class alone.
 const ClassExtents* RowOf(const AcRxClass* own)
 {
-    static std::unordered_map<const AcRxClass*, const ClassExtents*> rowOfClass;
+    // Per thread: the extents of a large drawing are measured side by side.
+    static thread_local std::unordered_map<const AcRxClass*, const ClassExtents*> rowOfClass;
     auto known = rowOfClass.find(own);
     if (known != rowOfClass.end()) return known->second;
     const ClassExtents* found = nullptr;

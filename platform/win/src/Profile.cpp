@@ -3,6 +3,7 @@
 #include "windows.h"
 
 #include "AtomicFileWrite.h"
+#include "IniDocument.h"
 #include "IniText.h"
 #include "ProfileCache.h"
 #include "standin_os.h"
@@ -56,9 +57,10 @@ std::string DefaultAnswer(const char* defaultText)
 }
 
 // Files whose writes are held in memory until EndDeferredProfileWrites: a comparison writes
-// thousands of entries, and rewriting the file for each would cost the square of its size.
+// thousands of entries, and rewriting the file for each would cost the square of its size. The
+// held text answers reads and takes writes at a constant cost each.
 struct DeferredFile {
-    std::string content;
+    cadwin::IniDocument document{std::string()};
     bool exists = false;  // the file was there, or a write has made it
     bool changed = false;
 };
@@ -76,23 +78,32 @@ DeferredFile* Deferred(const char* file)
     return found == DeferredFiles().end() ? nullptr : &found->second;
 }
 
-cadwin::ProfileRead ReadFor(const char* file, ProfilePurpose purpose)
+std::optional<std::string> ValueOf(const std::optional<std::string_view>& value)
 {
-    if (!file || !*file) return {};
-    if (DeferredFile* deferred = Deferred(file)) {
-        if (!deferred->exists) return {};
-        return {ProfileReadStatus::kRead, std::make_shared<const cadwin::ProfileText>(deferred->content, false)};
-    }
-    return cadwin::ReadProfile(file, purpose);
+    if (!value) return std::nullopt;
+    return std::string(UpToNul(cadwin::IniUnquote(*value)));
+}
+
+// A listing of the sections, or of one section's keys, of a text read or held.
+template <typename Text>
+ProfileAnswer ListingOf(const Text& text, const char* section)
+{
+    if (!section) return {NameList(text.Sections()), true};
+    auto keys = text.Keys(cadwin::IniTrim(section));
+    return {keys ? NameList(*keys) : std::string(), true};
 }
 
 std::optional<std::string> LookUp(const char* section, const char* key, const char* file)
 {
-    cadwin::ProfileRead read = ReadFor(file, ProfilePurpose::kRead);
+    if (!file || !*file) return std::nullopt;
+    const std::string_view sectionName = cadwin::IniTrim(section), keyName = cadwin::IniTrim(key);
+    if (DeferredFile* deferred = Deferred(file)) {
+        if (!deferred->exists) return std::nullopt;
+        return ValueOf(deferred->document.Value(sectionName, keyName));
+    }
+    cadwin::ProfileRead read = cadwin::ReadProfile(file, ProfilePurpose::kRead);
     if (!read.text) return std::nullopt;
-    auto value = read.text->Value(cadwin::IniTrim(section), cadwin::IniTrim(key));
-    if (!value) return std::nullopt;
-    return std::string(UpToNul(cadwin::IniUnquote(*value)));
+    return ValueOf(read.text->Value(sectionName, keyName));
 }
 
 ProfileAnswer AnswerRead(const char* section, const char* key, const char* defaultText, const char* file)
@@ -101,11 +112,14 @@ ProfileAnswer AnswerRead(const char* section, const char* key, const char* defau
         auto value = LookUp(section, key, file);
         return {value ? std::move(*value) : DefaultAnswer(defaultText), false};
     }
-    cadwin::ProfileRead read = ReadFor(file, ProfilePurpose::kRead);
+    if (!file || !*file) return {{}, true};
+    if (DeferredFile* deferred = Deferred(file)) {
+        if (!deferred->exists) return {{}, true};
+        return ListingOf(deferred->document, section);
+    }
+    cadwin::ProfileRead read = cadwin::ReadProfile(file, ProfilePurpose::kRead);
     if (!read.text) return {{}, true};
-    if (!section) return {NameList(read.text->Sections()), true};
-    auto keys = read.text->Keys(cadwin::IniTrim(section));
-    return {keys ? NameList(*keys) : std::string(), true};
+    return ListingOf(*read.text, section);
 }
 
 // The decimal number at the start of the value, with its sign; digits past 32 bits wrap around,
@@ -170,12 +184,22 @@ BOOL WriteProfile(const char* section, const char* key, const char* value, const
     // One line each: no outside text may add lines to the file.
     if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return FALSE;
 
+    const std::string_view sectionName = cadwin::IniTrim(section);
+    if (DeferredFile* deferred = Deferred(file)) {
+        cadwin::IniDocument& document = deferred->document;
+        bool changed = false;
+        if (!key) changed = document.DeleteSection(sectionName);
+        else if (!value) changed = document.DeleteKey(sectionName, cadwin::IniTrim(key));
+        else changed = document.Set(sectionName, cadwin::IniTrim(key), value);
+        if (changed) deferred->exists = deferred->changed = true;
+        return TRUE;
+    }
+
     const std::string path(file);
-    cadwin::ProfileRead read = ReadFor(file, ProfilePurpose::kWrite);
+    cadwin::ProfileRead read = cadwin::ReadProfile(file, ProfilePurpose::kWrite);
     if (read.status == ProfileReadStatus::kUnreadable) return FALSE;
     const std::string_view content = read.text ? read.text->Content() : std::string_view();
 
-    const std::string_view sectionName = cadwin::IniTrim(section);
     std::optional<cadwin::IniSplice> splice;
     if (!key) {
         splice = cadwin::PlanIniSectionDelete(content, sectionName);
@@ -186,11 +210,6 @@ BOOL WriteProfile(const char* section, const char* key, const char* value, const
     }
     if (!splice) return TRUE;  // nothing there to delete
     if (read.text && content.substr(splice->offset, splice->removed) == splice->inserted) return TRUE;
-    if (DeferredFile* deferred = Deferred(file)) {
-        deferred->content.replace(splice->offset, splice->removed, splice->inserted);
-        deferred->exists = deferred->changed = true;
-        return TRUE;
-    }
 
     const bool written = cadwin::WriteFileAtomically(
         path, {content.substr(0, splice->offset), splice->inserted, content.substr(splice->offset + splice->removed)});
@@ -282,10 +301,9 @@ DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, c
                                wchar_t* returned, DWORD size, const wchar_t* fileName)
 {
     return Guarded(DWORD(0), [&] {
-        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName), narrowDefault = Narrow(defaultText),
-             narrowFile = Narrow(fileName);
+        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName), narrowDefault = Narrow(defaultText);
         ProfileAnswer answer = AnswerRead(Pointer(narrowSection), Pointer(narrowKey), Pointer(narrowDefault),
-                                          Pointer(narrowFile));
+                                          NarrowFileName(fileName));
         return CopyAnswer(cadtext::WideFromUtf8(answer.text), answer.isList, returned, size);
     });
 }
@@ -294,9 +312,8 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* keyName, 
                                 const wchar_t* fileName)
 {
     return Guarded(BOOL(FALSE), [&] {
-        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName), narrowValue = Narrow(value),
-             narrowFile = Narrow(fileName);
-        return WriteProfile(Pointer(narrowSection), Pointer(narrowKey), Pointer(narrowValue), Pointer(narrowFile));
+        auto narrowSection = Narrow(section), narrowKey = Narrow(keyName), narrowValue = Narrow(value);
+        return WriteProfile(Pointer(narrowSection), Pointer(narrowKey), Pointer(narrowValue), NarrowFileName(fileName));
     });
 }
 
@@ -308,7 +325,7 @@ BOOL BeginDeferredProfileWritesA(const char* fileName)
         if (read.status == ProfileReadStatus::kUnreadable) return FALSE;
         DeferredFile deferred;
         deferred.exists = read.text != nullptr;
-        if (read.text) deferred.content = std::string(read.text->Content());
+        if (read.text) deferred.document = cadwin::IniDocument(std::string(read.text->Content()));
         DeferredFiles().emplace(fileName, std::move(deferred));
         return TRUE;
     });
@@ -323,7 +340,7 @@ BOOL EndDeferredProfileWritesA(const char* fileName)
         DeferredFile held = std::move(*deferred);
         DeferredFiles().erase(path);
         if (!held.changed) return TRUE;
-        const bool written = cadwin::WriteFileAtomically(path, {held.content});
+        const bool written = cadwin::WriteFileAtomically(path, {held.document.Text()});
         cadwin::ForgetProfile(path);
         return written ? TRUE : FALSE;
     });

@@ -3,6 +3,8 @@
 // tag's layout so that the writer gives the file back as it was.
 #include "dxf/TagSplitter.h"
 
+#include "dxf/Chunks.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -90,19 +92,18 @@ size_t CountLineFeeds(std::string_view bytes)
     return count;
 }
 
-SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags)
+namespace {
+
+// The tags that start in [from, to), line being from's line number; the outcome holds the style
+// and gets the count and where the run ended. Every tag goes to sink.
+template <typename Sink>
+SplitOutcome SplitRange(std::string_view bytes, const char* from, const char* to, uint64_t line, const char* firstNul,
+                        SplitOutcome outcome, Sink sink)
 {
-    SplitOutcome outcome;
-    DetectStyle(bytes, outcome);
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
-    // NUL has no place in a text file: find the first one once instead of in every line.
-    const char* firstNul = static_cast<const char*>(std::memchr(begin, 0, bytes.size()));
-    if (!firstNul) firstNul = end;
-
-    const char* p = begin;
-    uint64_t line = 1;
-    while (p < end) {
+    const char* p = from;
+    while (p < to) {
         // ---- the code line
         const char* q = p;
         bool usual = true;
@@ -180,13 +181,13 @@ SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags)
         if (firstNul < next)
             return Fault(outcome, ReadStatus::Damaged, valueLine, "NUL byte in line " + std::to_string(valueLine));
 
-        if (tags) {
+        {
             const size_t lead = static_cast<size_t>(valueStart - p);
             uint8_t layout = 0;
             if (!usual) layout = static_cast<uint8_t>(lead < 0x7F ? lead : 0x7F);  // 0x7F: longer, the writer looks back
             if (!valueEolUsual) layout |= 0x80;
-            tags->push_back(Tag{static_cast<int16_t>(code), 0, layout, static_cast<uint32_t>(valueStart - begin),
-                                static_cast<uint32_t>(valueEnd - valueStart)});
+            sink(Tag{static_cast<int16_t>(code), 0, layout, static_cast<uint32_t>(valueStart - begin),
+                     static_cast<uint32_t>(valueEnd - valueStart)});
         }
         ++outcome.tagCount;
         outcome.lastWhere = valueLine;
@@ -198,6 +199,114 @@ SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags)
             break;
         }
     }
+    outcome.endOffset = static_cast<uint32_t>(p - begin);
+    return outcome;
+}
+
+
+const char* FirstNul(std::string_view bytes)
+{
+    const char* found = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
+    return found ? found : bytes.data() + bytes.size();
+}
+
+}  // namespace
+
+SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags)
+{
+    SplitOutcome outcome;
+    DetectStyle(bytes, outcome);
+    // NUL has no place in a text file: find the first one once instead of in every line.
+    const char* const firstNul = FirstNul(bytes);
+    const char* const end = bytes.data() + bytes.size();
+    if (!tags) return SplitRange(bytes, bytes.data(), end, 1, firstNul, outcome, [](const Tag&) {});
+    return SplitRange(bytes, bytes.data(), end, 1, firstNul, outcome, [tags](const Tag& tag) { tags->push_back(tag); });
+}
+
+SplitOutcome SplitAsciiTagsInParallel(std::string_view bytes, std::vector<Tag>& tags, size_t askedRuns)
+{
+    tags.clear();
+    const size_t runs = ChunkCount(bytes.size(), 8u << 20, askedRuns);
+    if (runs < 2) {
+        tags.reserve(CountLineFeeds(bytes) / 2 + 1);
+        return SplitAsciiTags(bytes, &tags);
+    }
+    // Runs start after a line end and hold whole lines; counting their line ends tells each the
+    // number of its first line. One that would start on a value line starts a line later.
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    std::vector<const char*> starts{begin};
+    for (size_t i = 1; i < runs; ++i) {
+        const char* at = begin + bytes.size() / runs * i;
+        if (at < starts.back()) at = starts.back();
+        const void* lineEnd = std::memchr(at, '\n', static_cast<size_t>(end - at));
+        if (!lineEnd) break;
+        starts.push_back(static_cast<const char*>(lineEnd) + 1);
+    }
+    starts.push_back(end);
+    const size_t count = starts.size() - 1;
+    std::vector<size_t> lineFeeds(count);
+    RunChunks(count, [&](size_t i) {
+        lineFeeds[i] = CountLineFeeds(std::string_view(starts[i], static_cast<size_t>(starts[i + 1] - starts[i])));
+    });
+    size_t before = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && before % 2 == 1 && starts[i] < starts[i + 1]) {
+            const void* lineEnd = std::memchr(starts[i], '\n', static_cast<size_t>(starts[i + 1] - starts[i]));
+            if (lineEnd) {
+                starts[i] = static_cast<const char*>(lineEnd) + 1;
+                --lineFeeds[i];
+                ++lineFeeds[i - 1];
+                ++before;
+            }
+        }
+        before += lineFeeds[i];
+    }
+
+    SplitOutcome style;
+    DetectStyle(bytes, style);
+    const char* const firstNul = FirstNul(bytes);
+    tags.resize(before / 2 + 1);
+    std::vector<SplitOutcome> outcomes(count);
+    std::vector<size_t> firstTag(count);
+    size_t line = 1;
+    for (size_t i = 0; i < count; ++i) {
+        firstTag[i] = (line - 1) / 2;
+        line += lineFeeds[i];
+    }
+    RunChunks(count, [&](size_t i) {
+        Tag* next = tags.data() + firstTag[i];
+        Tag* const limit = i + 1 < count ? tags.data() + firstTag[i + 1] : tags.data() + tags.size();
+        outcomes[i] = SplitRange(bytes, starts[i], starts[i + 1], 1 + 2 * firstTag[i], firstNul, style, [&](const Tag& tag) {
+            if (next < limit) *next = tag;
+            ++next;
+        });
+    });
+    // Every run but the last must have split all its lines into tags and met no EOF marker, or
+    // the file is read again in one piece: its fault is then found and named as a lone reader
+    // finds it.
+    bool whole = true;
+    for (size_t i = 0; i + 1 < count && whole; ++i) {
+        const SplitOutcome& run = outcomes[i];
+        whole = run.status == ReadStatus::Ok && !run.sawEof && run.tagCount == lineFeeds[i] / 2 &&
+                lineFeeds[i] % 2 == 0 && begin + run.endOffset == starts[i + 1];
+    }
+    const SplitOutcome& last = outcomes.back();
+    if (!whole || last.status != ReadStatus::Ok || firstTag.back() + last.tagCount > tags.size()) {
+        tags.clear();
+        tags.shrink_to_fit();
+        tags.reserve(before / 2 + 1);
+        return SplitAsciiTags(bytes, &tags);
+    }
+    SplitOutcome outcome = last;
+    outcome.tagCount = firstTag.back() + last.tagCount;
+    // A last run of nothing but blank lines: the last tag's line is the run's before.
+    for (size_t i = count - 1; last.tagCount == 0 && i-- > 0;) {
+        if (outcomes[i].tagCount == 0) continue;
+        outcome.lastWhere = outcomes[i].lastWhere;
+        break;
+    }
+    tags.resize(outcome.tagCount);
     return outcome;
 }
 

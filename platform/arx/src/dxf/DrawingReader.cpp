@@ -72,7 +72,7 @@ ReadResult Load(std::string bytes, Drawing& drawing)
     } else {
         drawing.tags.reserve(CountLineFeeds(view) / 2 + 1);
         AdviseHugePages(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
-        split = SplitAsciiTags(view, &drawing.tags);
+        split = SplitAsciiTagsInParallel(view, drawing.tags);
     }
     if (split.status != ReadStatus::Ok) {
         // What fails on the first lines is no DXF that went wrong, but no DXF at all.

@@ -3,15 +3,19 @@
 // gives its file back byte for byte.
 #include "dxf/DxfModel.h"
 
+#include "dxf/Chunks.h"
 #include "dxf/TagSplitter.h"
 
 #include <FileDescriptor.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -48,6 +52,7 @@ public:
         if (pendingLineEnd_) out_.append(lineEnd_);
         pendingLineEnd_ = false;
     }
+    bool LineEndPending() const { return pendingLineEnd_; }
 
 private:
     void WriteCodeLine(int code)
@@ -141,9 +146,10 @@ private:
 };
 
 template <typename Writer>
-void WriteObjects(const Drawing& drawing, Writer& writer)
+void WriteObjects(const Drawing& drawing, const uint32_t* first, const uint32_t* last, Writer& writer)
 {
-    for (uint32_t index : drawing.order) {
+    for (; first != last; ++first) {
+        const uint32_t index = *first;
         if (index >= drawing.objects.size()) continue;
         const Object& object = drawing.objects[index];
         if (object.omitted) continue;
@@ -151,13 +157,86 @@ void WriteObjects(const Drawing& drawing, Writer& writer)
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+size_t TagCountOf(const Drawing& drawing, uint32_t index)
 {
-    while (!bytes.empty()) {
-        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(done));
+    if (index >= drawing.objects.size()) return 0;
+    const Object& object = drawing.objects[index];
+    if (object.omitted) return 0;
+    return object.edited >= 0 ? drawing.editedTags[static_cast<size_t>(object.edited)].size() : object.tagCount;
+}
+
+// The file's bytes as pieces that follow each other: the written order cut into runs of about
+// the same number of tags, each run serialised on its own thread. The first piece holds what
+// comes before the objects, the last what follows them.
+std::vector<std::string> SerialisePieces(const Drawing& drawing, size_t askedRuns = 0)
+{
+    const size_t objectCount = drawing.order.size();
+    const size_t runs = std::min(ChunkCount(objectCount, 50000, askedRuns), std::max<size_t>(objectCount, 1));
+    std::vector<size_t> bounds{0};
+    if (runs > 1) {
+        size_t totalTags = 0;
+        for (uint32_t index : drawing.order) totalTags += TagCountOf(drawing, index);
+        size_t seen = 0;
+        for (size_t i = 0; i < objectCount && bounds.size() < runs; ++i) {
+            seen += TagCountOf(drawing, drawing.order[i]);
+            if (seen * runs >= totalTags * bounds.size()) bounds.push_back(i + 1);
+        }
+    }
+    bounds.push_back(objectCount);
+    const size_t pieceCount = bounds.size() - 1;
+
+    std::vector<std::string> pieces(pieceCount + 2);
+    std::vector<char> lineEndPending(pieceCount, 0);
+    const double bytesPerObject = objectCount ? double(drawing.fileBytes.size() + drawing.pool.size()) / double(objectCount) : 0;
+    RunChunks(pieceCount, [&](size_t i) {
+        std::string& out = pieces[i + 1];
+        const uint32_t* first = drawing.order.data() + bounds[i];
+        const uint32_t* last = drawing.order.data() + bounds[i + 1];
+        out.reserve(static_cast<size_t>(bytesPerObject * double(last - first) * 1.05) + 4096);
+        if (drawing.form == FileForm::Binary) {
+            BinaryTagWriter writer(drawing, out);
+            WriteObjects(drawing, first, last, writer);
+        } else {
+            AsciiTagWriter writer(drawing, out);
+            WriteObjects(drawing, first, last, writer);
+            lineEndPending[i] = writer.LineEndPending();
+        }
+    });
+    if (drawing.form == FileForm::Binary) pieces.front().assign(kBinarySentinel);
+    const char* lineEnd = drawing.crlf ? "\r\n" : "\n";
+    const bool hasTail =
+        drawing.tailLength > 0 && static_cast<uint64_t>(drawing.tailOffset) + drawing.tailLength <= drawing.fileBytes.size();
+    // A run that ends on a line the file left without its line end gets one when any tag follows,
+    // as one writer would give it; the tail holds what followed the EOF line, and if that line
+    // had no line end, nothing did.
+    for (size_t i = 0; i < pieceCount; ++i) {
+        if (!lineEndPending[i]) continue;
+        bool followed = drawing.tailLength > 0;
+        for (size_t j = i + 1; j < pieceCount && !followed; ++j) followed = !pieces[j + 1].empty();
+        if (followed) pieces[i + 1].append(lineEnd);
+    }
+    if (hasTail) pieces.back().assign(drawing.fileBytes, drawing.tailOffset, drawing.tailLength);
+    return pieces;
+}
+
+// The pieces in one gathered write, continued where the system stopped short.
+bool WriteAll(int fd, const std::vector<std::string>& pieces)
+{
+    std::vector<iovec> parts;
+    for (const std::string& piece : pieces)
+        if (!piece.empty()) parts.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+    size_t next = 0;
+    while (next < parts.size()) {
+        const int count = static_cast<int>(std::min<size_t>(parts.size() - next, IOV_MAX));
+        const ssize_t written = ::writev(fd, parts.data() + next, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        auto done = static_cast<size_t>(written);
+        while (next < parts.size() && done >= parts[next].iov_len) done -= parts[next++].iov_len;
+        if (done > 0) {
+            parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + done;
+            parts[next].iov_len -= done;
+        }
     }
     return true;
 }
@@ -173,30 +252,25 @@ std::string TemporarySibling(const std::string& path)
 
 }  // namespace
 
-std::string WriteDrawingBytes(const Drawing& drawing)
+std::string WriteDrawingBytes(const Drawing& drawing, size_t runs)
 {
+    std::vector<std::string> pieces = SerialisePieces(drawing, runs);
+    size_t size = 0;
+    for (const std::string& piece : pieces) size += piece.size();
     std::string out;
-    out.reserve(drawing.fileBytes.size() + drawing.pool.size() + 64);
-    if (drawing.form == FileForm::Binary) {
-        out.append(kBinarySentinel);
-        BinaryTagWriter writer(drawing, out);
-        WriteObjects(drawing, writer);
-    } else {
-        AsciiTagWriter writer(drawing, out);
-        WriteObjects(drawing, writer);
-        // The tail holds what followed the EOF line; if that line had no line end, nothing did.
-        if (drawing.tailLength > 0) writer.FinishLastLine();
+    out.reserve(size);
+    for (std::string& piece : pieces) {
+        out.append(piece);
+        std::string().swap(piece);
     }
-    if (drawing.tailLength > 0 && static_cast<uint64_t>(drawing.tailOffset) + drawing.tailLength <= drawing.fileBytes.size())
-        out.append(drawing.fileBytes, drawing.tailOffset, drawing.tailLength);
     return out;
 }
 
 bool WriteDrawingFile(const Drawing& drawing, const std::string& path)
 {
-    std::string bytes;
+    std::vector<std::string> bytes;
     try {
-        bytes = WriteDrawingBytes(drawing);
+        bytes = SerialisePieces(drawing);
     } catch (...) {
         return false;
     }

@@ -13,7 +13,11 @@ std::vector<Tag>& Drawing::EditTags(uint32_t objectIndex)
     Object& object = objects[objectIndex];
     if (object.edited < 0) {
         const std::span<const Tag> shared = TagsOf(object);
-        editedTags.emplace_back(shared.begin(), shared.end());
+        // Room for the group or two an edit usually adds (a colour, a layer): a vector that grew
+        // from its exact size would double, and recolouring touches every entity of a drawing.
+        std::vector<Tag>& copy = editedTags.emplace_back();
+        copy.reserve(shared.size() + 2);
+        copy.assign(shared.begin(), shared.end());
         object.edited = static_cast<int32_t>(editedTags.size() - 1);
     }
     return editedTags[static_cast<size_t>(object.edited)];

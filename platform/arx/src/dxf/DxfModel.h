@@ -148,7 +148,8 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes);
 // Writes the objects in `order`, omitted ones left out, in the drawing's own form. The file is
 // replaced atomically. Returns false when it cannot be written.
 bool WriteDrawingFile(const Drawing& drawing, const std::string& path);
-std::string WriteDrawingBytes(const Drawing& drawing);
+// A large drawing is serialised in runs side by side; runs 0 chooses their number by its size.
+std::string WriteDrawingBytes(const Drawing& drawing, size_t runs = 0);
 
 // Splits a file into tags and nothing more: the floor the loader is measured against. Counts the
 // tags up to the EOF marker or the first fault.

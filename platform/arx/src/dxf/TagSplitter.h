@@ -33,6 +33,9 @@ struct SplitOutcome {
 inline bool IsBinaryDxf(std::string_view bytes) { return bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel; }
 
 SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags);
+// The same tags and outcome, a large file split in runs side by side into tags (which it replaces);
+// runs 0 chooses their number by the file's size.
+SplitOutcome SplitAsciiTagsInParallel(std::string_view bytes, std::vector<Tag>& tags, size_t runs = 0);
 // The number of LF bytes: an ASCII file holds at most one tag per two of them.
 size_t CountLineFeeds(std::string_view bytes);
 SplitOutcome SplitBinaryTags(std::string_view bytes, std::vector<Tag>* tags);

@@ -1,0 +1,129 @@
+// Large drawings are split and written in runs side by side. Cut into many runs, small files must
+// give exactly what one pass gives: the same tags, the same outcome (faults named at the same
+// line), the same bytes written.
+#include "DxfTestSupport.h"
+
+#include "dxf/TagSplitter.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Entities of every layout the splitter marks: the runs' bounds fall on all kinds of lines.
+std::string Entities(int count, const char* lineEnd)
+{
+    std::string text;
+    auto tag = [&](const std::string& code, const std::string& value) { text += code + lineEnd + value + lineEnd; };
+    tag("  0", "SECTION");
+    tag("  2", "ENTITIES");
+    for (int i = 0; i < count; ++i) {
+        tag("  0", i % 2 ? "LINE" : "CIRCLE");
+        tag("  5", std::to_string(100 + i));
+        tag("  8", i % 3 ? "0" : "WALLS");
+        tag(i % 5 == 1 ? "\t10" : " 10", std::to_string(i) + ".5");
+        tag(i % 7 == 2 ? "20 " : " 20", "-" + std::to_string(i));
+        tag(i % 11 == 3 ? "0040" : " 40", "1.25");
+        tag("1001", "APP");
+    }
+    tag("  0", "ENDSEC");
+    return text;
+}
+
+struct RunCase {
+    const char* name;
+    std::string text;
+};
+
+std::vector<RunCase> Cases()
+{
+    const std::string lf = Entities(60, "\n"), crlf = Entities(60, "\r\n");
+    std::string mixedEnds = Entities(30, "\n");
+    mixedEnds.insert(mixedEnds.find("CIRCLE\n") + 6, "\r");  // one value line in CRLF
+    std::string nul = lf;
+    nul[nul.size() / 2] = '\0';
+    std::string notANumber = lf;
+    notANumber.replace(notANumber.find(" 20\n-31\n"), 3, "2x0");
+    return {
+        {"Lf", lf + "  0\nEOF\n"},
+        {"Crlf", crlf + "  0\r\nEOF\r\n"},
+        {"MixedLineEnds", mixedEnds + "  0\nEOF\n"},
+        {"Bom", "\xEF\xBB\xBF" + lf + "  0\nEOF\n"},
+        {"NoFinalLineEnd", lf + "  0\nEOF"},
+        {"BlankLinesAfterEof", lf + "  0\nEOF\n\n\n  \n\x1a"},
+        {"NoEofMarker", lf},
+        {"NoEofMarkerBlankLinesAfter", lf + "\n\n\n"},
+        {"EofInTheMiddle", Entities(20, "\n") + "  0\nEOF\n" + Entities(40, "\n")},
+        {"NulByte", nul + "  0\nEOF\n"},
+        {"CodeNotANumber", notANumber + "  0\nEOF\n"},
+        {"CodeWithoutValue", lf + "  0"},
+    };
+}
+
+class DxfRuns : public testing::TestWithParam<RunCase> {};
+
+TEST_P(DxfRuns, SplitInRunsAsInOnePass)
+{
+    const std::string& text = GetParam().text;
+    std::vector<dxf::Tag> once;
+    const dxf::SplitOutcome expected = dxf::SplitAsciiTags(text, &once);
+    for (size_t runs : {2, 3, 7, 40, 400}) {
+        SCOPED_TRACE("runs " + std::to_string(runs));
+        std::vector<dxf::Tag> inRuns{dxf::Tag{}};  // replaced, not appended to
+        const dxf::SplitOutcome outcome = dxf::SplitAsciiTagsInParallel(text, inRuns, runs);
+        EXPECT_EQ(outcome.status, expected.status);
+        EXPECT_EQ(outcome.where, expected.where);
+        EXPECT_EQ(outcome.message, expected.message);
+        EXPECT_EQ(outcome.tagCount, expected.tagCount);
+        EXPECT_EQ(outcome.sawEof, expected.sawEof);
+        EXPECT_EQ(outcome.endOffset, expected.endOffset);
+        EXPECT_EQ(outcome.lastWhere, expected.lastWhere);
+        EXPECT_EQ(outcome.crlf, expected.crlf);
+        EXPECT_EQ(outcome.paddedCodes, expected.paddedCodes);
+        if (expected.status != dxf::ReadStatus::Ok) continue;  // the tags of a fault are dropped anyway
+        ASSERT_EQ(inRuns.size(), once.size());
+        for (size_t i = 0; i < once.size(); ++i) {
+            EXPECT_TRUE(inRuns[i].code == once[i].code && inRuns[i].layout == once[i].layout &&
+                        inRuns[i].offset == once[i].offset && inRuns[i].length == once[i].length)
+                << "tag " << i;
+        }
+    }
+}
+
+TEST_P(DxfRuns, WrittenInRunsAsInOnePass)
+{
+    dxf::Drawing drawing;
+    if (dxf::ReadDrawingBytes(GetParam().text, drawing).status != dxf::ReadStatus::Ok) GTEST_SKIP() << "not readable";
+    const std::string once = dxf::WriteDrawingBytes(drawing, 1);
+    for (size_t runs : {2, 3, 7, 40, 400}) EXPECT_EQ(dxf::WriteDrawingBytes(drawing, runs), once) << "runs " << runs;
+
+    // Edited, erased and added objects, and values that end the line as the file did not.
+    const uint32_t last = static_cast<uint32_t>(drawing.objects.size() - 1);
+    for (uint32_t object = 1; object < last; object += 5) drawing.objects[object].omitted = true;
+    for (uint32_t object = 3; object < last; object += 4) {
+        std::vector<dxf::Tag>& tags = drawing.EditTags(object);
+        if (tags.size() > 2) tags[2] = dxf::MakeTextTag(drawing, 8, "EDITED");
+    }
+    drawing.order.insert(drawing.order.end() - 1,
+                         drawing.AddObject({dxf::MakeTextTag(drawing, 0, "TEXT"), dxf::MakeTextTag(drawing, 1, "new")},
+                                           dxf::SectionKind::Entities));
+    const std::string edited = dxf::WriteDrawingBytes(drawing, 1);
+    EXPECT_NE(edited, once);
+    for (size_t runs : {2, 3, 7, 40, 400}) EXPECT_EQ(dxf::WriteDrawingBytes(drawing, runs), edited) << "runs " << runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DxfRuns, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(DxfRunsBinary, WrittenInRunsAsInOnePass)
+{
+    dxftest::BinaryDxf dxf(false);
+    dxf.Entities();
+    for (int i = 0; i < 50; ++i) dxf.Text(0, "LINE").Text(5, std::to_string(200 + i)).Real(10, i * 0.5).Int(62, i, 2);
+    dxf.End();
+    const dxf::Drawing drawing = dxftest::Read(dxf.bytes());
+    EXPECT_EQ(dxf::WriteDrawingBytes(drawing, 1), dxf.bytes());
+    for (size_t runs : {2, 3, 7, 400}) EXPECT_EQ(dxf::WriteDrawingBytes(drawing, runs), dxf.bytes()) << "runs " << runs;
+}
+
+}  // namespace
