@@ -20,3 +20,15 @@ void DisplayList::indexEntities()
     for (const DisplayEntity& entity : entities) boxes.push_back(entity.unbounded ? WorldBox() : entity.box);
     m_grid.build(boxes);
 }
+
+WorldBox PlacedBox(const WorldBox& box, const QTransform& transform)
+{
+    WorldBox placed;
+    if (box.isEmpty()) return placed;
+    for (const QPointF corner : {QPointF(box.minX, box.minY), QPointF(box.maxX, box.minY), QPointF(box.minX, box.maxY),
+                                 QPointF(box.maxX, box.maxY)}) {
+        const QPointF at = transform.map(corner);
+        placed.add(at.x(), at.y());
+    }
+    return placed;
+}

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 #include <numbers>
 
@@ -41,20 +42,25 @@ uint32_t RgbOf(const AcCmColor& colour)
     return aci::Rgb(colour.colorIndex());
 }
 
+constexpr uint32_t kNoBlock = UINT32_MAX;
+// A reference whose block draws more primitives than this, its nested blocks counted on every path,
+// is drawn from the blocks when painted instead of copied out into the list.
+constexpr uint64_t kMostCopiedPrimitives = 200000;
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
 class Builder {
 public:
     explicit Builder(AcDbDatabase* database) : m_database(database) {}
     std::unique_ptr<DisplayList> build();
 
 private:
-    struct Layer {
-        uint32_t rgb = 0xFFFFFF;
-        bool visible = true;
-    };
-    struct Block {
-        std::unique_ptr<PrimitiveList> content;  // in the block's coordinates; null until read
-        QPointF base;                            // where a reference's insertion point goes
-        bool reading = false;
+    struct BlockState {
+        std::basic_string<ACHAR> name;
+        enum Stage : uint8_t { kUnread, kRead, kOnPath, kDone } stage = kUnread;
     };
 
     void readLayers();
@@ -62,20 +68,33 @@ private:
     int layerOf(const QString& name);
     StatedColour colourOf(const EntityData& entity, bool inBlock);
     bool resolve(const StatedColour& colour, uint32_t& rgb) const;
-    void addEntity(const EntityData& entity, PrimitiveList& target, bool inBlock);
-    void addReference(const EntityData& reference, PrimitiveList& target, bool inBlock, const StatedColour& colour);
-    void addAttributes(const EntityData& reference, PrimitiveList& target, bool inBlock, const StatedColour& colour);
-    const Block* block(const std::basic_string<ACHAR>& name);
-    void addTopLevel(const AcDbObjectId& id, DisplayList& list);
+    PrimitiveList& contentOf(uint32_t owner);
+    void addEntity(const EntityData& entity, uint32_t owner);
+    void addReference(const EntityData& reference, uint32_t owner, const StatedColour& colour);
+    void addAttributes(const EntityData& reference, uint32_t owner, const StatedColour& colour);
+    void placeBlock(uint32_t block, const std::vector<QTransform>& copies, uint32_t owner, const StatedColour& colour);
+    void copyOut(const BlockPlacement& placement, PrimitiveList& target) const;
+    uint32_t blockIndex(const std::basic_string<ACHAR>& name);
+    void readBlock(uint32_t block);
+    void readPendingBlocks();
+    void finishBlocks(uint32_t from);
+    void addTopLevel(const AcDbObjectId& id);
 
     AcDbDatabase* m_database;
+    std::unique_ptr<DisplayList> m_list;
     OpenObject<AcDbBlockTable> m_blockTable;
-    std::vector<Layer> m_layers;
+    std::vector<DisplayLayer> m_layers;
     std::unordered_map<QString, int> m_layerByName;
     int m_layerZero = 0;
     QString m_lastLayerName;
     int m_lastLayer = -1;
-    std::unordered_map<QString, Block> m_blocks;  // references stay valid as it grows
+    // Blocks are read from a work list, never by recursion: a chain of nested blocks as deep as the
+    // drawing is long must not need a stack as deep. A deque, so that a block's content stays put
+    // while the blocks it names are added.
+    std::deque<DisplayBlock> m_blocks;
+    std::vector<BlockState> m_blockStates;
+    std::unordered_map<QString, uint32_t> m_blockByName;  // kNoBlock: no block of that name
+    std::vector<uint32_t> m_unread;
     size_t m_skipped = 0;
 };
 
@@ -91,7 +110,7 @@ void Builder::readLayers()
             AcDbLayerTableRecord* rawRecord = nullptr;
             if (it->getRecord(rawRecord, AcDb::kForRead) != Acad::eOk) continue;
             OpenObject<AcDbLayerTableRecord> record(rawRecord);
-            Layer layer;
+            DisplayLayer layer;
             layer.rgb = RgbOf(record->color());
             layer.visible = !record->isOff();
             ads_name name;
@@ -121,7 +140,7 @@ int Builder::layerOf(const QString& name)
     auto found = m_layerByName.find(key);
     if (found != m_layerByName.end()) return found->second;
     // An entity on a layer the table lacks: drawn in the foreground colour.
-    m_layers.push_back(Layer{aci::Rgb(aci::kForeground), true});
+    m_layers.push_back(DisplayLayer{aci::Rgb(aci::kForeground), true});
     m_layerByName.emplace(key, static_cast<int>(m_layers.size() - 1));
     return static_cast<int>(m_layers.size() - 1);
 }
@@ -163,52 +182,166 @@ bool Builder::resolve(const StatedColour& colour, uint32_t& rgb) const
     return true;
 }
 
-const Builder::Block* Builder::block(const std::basic_string<ACHAR>& name)
+uint32_t Builder::blockIndex(const std::basic_string<ACHAR>& name)
 {
-    if (!m_blockTable || name.empty()) return nullptr;
+    if (!m_blockTable || name.empty()) return kNoBlock;
     const QString key = NameKey(name);
-    Block& entry = m_blocks[key];
-    if (entry.reading) return nullptr;  // a block that holds a reference to itself
-    if (entry.content) return &entry;
+    auto found = m_blockByName.find(key);
+    if (found != m_blockByName.end()) return found->second;
+    if (!m_blockTable->has(name.c_str())) {
+        m_blockByName.emplace(key, kNoBlock);
+        return kNoBlock;
+    }
+    const auto index = static_cast<uint32_t>(m_blocks.size());
+    m_blocks.emplace_back();
+    m_blockStates.push_back(BlockState{name});
+    m_blockByName.emplace(key, index);
+    m_unread.push_back(index);
+    return index;
+}
+
+void Builder::readBlock(uint32_t index)
+{
+    m_blockStates[index].stage = BlockState::kRead;
     AcDbBlockTableRecord* rawRecord = nullptr;
-    if (m_blockTable->getAt(name.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) return nullptr;
+    if (m_blockTable->getAt(m_blockStates[index].name.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) return;
     OpenObject<AcDbBlockTableRecord> record(rawRecord);
     AcDbBlockTableRecordIterator* rawIterator = nullptr;
     record->newIterator(rawIterator);
     std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
-    const AcGePoint3d base = record->origin();
-
-    entry.reading = true;
-    auto content = std::make_unique<PrimitiveList>();
     for (; it && !it->done(); it->step()) {
         AcDbObjectId id;
         ads_name entityName;
         if (it->getEntityId(id) != Acad::eOk || acdbGetAdsName(entityName, id) != RTNORM) continue;
         const EntityData entity(entityName);
-        if (entity.isValid()) addEntity(entity, *content, true);
+        if (entity.isValid()) addEntity(entity, index);
     }
-    entry.reading = false;
-    entry.base = QPointF(base.x, base.y);
-    entry.content = std::move(content);
-    return &entry;
 }
 
-void Builder::addAttributes(const EntityData& reference, PrimitiveList& target, bool inBlock, const StatedColour& colour)
+void Builder::readPendingBlocks()
+{
+    const uint32_t from = m_unread.empty() ? kNoBlock : m_unread.front();
+    while (!m_unread.empty()) {
+        const uint32_t next = m_unread.back();
+        m_unread.pop_back();
+        readBlock(next);
+    }
+    if (from != kNoBlock) finishBlocks(from);
+}
+
+// Each block read since `from` gets its box and its count of primitives from those of the blocks it
+// places, which are finished first (depth first, with a stack of our own). A placement that leads
+// back to a block on the way there is dropped: a block that holds itself is drawn once.
+void Builder::finishBlocks(uint32_t from)
+{
+    std::vector<std::pair<uint32_t, size_t>> path;  // block, next placement to look at
+    for (uint32_t start = from; start < m_blocks.size(); ++start) {
+        if (m_blockStates[start].stage != BlockState::kRead) continue;
+        m_blockStates[start].stage = BlockState::kOnPath;
+        path.emplace_back(start, 0);
+        while (!path.empty()) {
+            auto& [index, next] = path.back();
+            std::vector<BlockPlacement>& placements = m_blocks[index].placements;
+            if (next < placements.size()) {
+                BlockPlacement& placement = placements[next++];
+                BlockState& child = m_blockStates[placement.block];
+                if (child.stage == BlockState::kOnPath) {
+                    placement.block = kNoBlock;
+                    ++m_skipped;
+                } else if (child.stage == BlockState::kRead) {
+                    child.stage = BlockState::kOnPath;
+                    path.emplace_back(placement.block, 0);
+                }
+                continue;
+            }
+            DisplayBlock& block = m_blocks[index];
+            std::erase_if(placements, [](const BlockPlacement& p) { return p.block == kNoBlock; });
+            block.primitivesDrawn = block.content.size();
+            for (const Primitive& primitive : block.content.primitives) {
+                if (primitive.kind == PrimitiveKind::kRay || primitive.kind == PrimitiveKind::kXline) block.unbounded = true;
+                block.box.add(primitive.box);
+            }
+            for (const BlockPlacement& placement : placements) {
+                const DisplayBlock& placed = m_blocks[placement.block];
+                block.primitivesDrawn = SaturatingAdd(block.primitivesDrawn, placed.primitivesDrawn);
+                block.unbounded = block.unbounded || placed.unbounded;
+                block.box.add(PlacedBox(placed.box, placement.transform));
+            }
+            m_blockStates[index].stage = BlockState::kDone;
+            path.pop_back();
+        }
+    }
+}
+
+PrimitiveList& Builder::contentOf(uint32_t owner)
+{
+    return owner == kNoBlock ? m_list->content : m_blocks[owner].content;
+}
+
+// The block's primitives and those of every block it places, in drawing order, copied out into the
+// target: a walk with a stack of our own.
+void Builder::copyOut(const BlockPlacement& top, PrimitiveList& target) const
+{
+    struct Step {
+        BlockPlacement placement;
+        size_t nextPrimitive = 0;
+        size_t nextPlacement = 0;
+    };
+    std::vector<Step> path{{top}};
+    while (!path.empty()) {
+        Step& step = path.back();
+        const DisplayBlock& block = m_blocks[step.placement.block];
+        const bool more = step.nextPlacement < block.placements.size();
+        const size_t stop = more ? block.placements[step.nextPlacement].at : block.content.size();
+        target.appendPlaced(block.content, step.nextPrimitive, stop, step.placement.transform, step.placement.colour);
+        step.nextPrimitive = std::max(step.nextPrimitive, stop);
+        if (!more) {
+            path.pop_back();
+            continue;
+        }
+        const BlockPlacement& inner = block.placements[step.nextPlacement++];
+        if (m_blocks[inner.block].primitivesDrawn == 0) continue;
+        BlockPlacement placed{inner.block, inner.transform * step.placement.transform, inner.colour.placedBy(step.placement.colour), 0};
+        path.push_back(Step{placed});
+    }
+}
+
+void Builder::placeBlock(uint32_t block, const std::vector<QTransform>& copies, uint32_t owner, const StatedColour& colour)
+{
+    if (owner != kNoBlock) {
+        // Inside a block the block placed is only named: it is read from the work list.
+        std::vector<BlockPlacement>& placements = m_blocks[owner].placements;
+        const auto at = static_cast<uint32_t>(m_blocks[owner].content.size());
+        for (const QTransform& copy : copies) placements.push_back(BlockPlacement{block, copy, colour, at});
+        return;
+    }
+    const uint64_t drawn = m_blocks[block].primitivesDrawn;
+    if (drawn == 0) return;
+    if (drawn <= kMostCopiedPrimitives / copies.size()) {
+        for (const QTransform& copy : copies) copyOut(BlockPlacement{block, copy, colour, 0}, m_list->content);
+        return;
+    }
+    for (const QTransform& copy : copies) m_list->placements.push_back(BlockPlacement{block, copy, colour, 0});
+}
+
+void Builder::addAttributes(const EntityData& reference, uint32_t owner, const StatedColour& colour)
 {
     if (reference.integer(66) != 1) return;
+    const bool inBlock = owner != kNoBlock;
     for (const EntityData& attribute : reference.subEntities()) {
         if (attribute.type() != QLatin1String("ATTRIB") || attribute.integer(60) == 1) continue;
-        PrimitiveWriter out(target, colourOf(attribute, inBlock).placedBy(colour));
+        PrimitiveWriter out(contentOf(owner), colourOf(attribute, inBlock).placedBy(colour));
         AddEntityGeometry(attribute, out, inBlock);
     }
 }
 
-void Builder::addReference(const EntityData& reference, PrimitiveList& target, bool inBlock, const StatedColour& colour)
+void Builder::addReference(const EntityData& reference, uint32_t owner, const StatedColour& colour)
 {
-    const Block* placed = block(reference.rawText(2));
-    if (!placed) {
+    const uint32_t placed = blockIndex(reference.rawText(2));
+    if (owner == kNoBlock) readPendingBlocks();
+    if (placed == kNoBlock) {
         ++m_skipped;
-    } else if (placed->content->size() > 0) {
+    } else {
         const ObjectCoordinates ocs(reference.normal());
         const AcGePoint3d insertion = reference.point(10);
         const double xScale = reference.real(41, 1), yScale = reference.real(42, 1);
@@ -216,50 +349,63 @@ void Builder::addReference(const EntityData& reference, PrimitiveList& target, b
         const long columns = std::clamp(reference.integer(70, 1), 1, 32767);
         const long rows = std::clamp(reference.integer(71, 1), 1, 32767);
         const double columnSpacing = reference.real(44), rowSpacing = reference.real(45);
-        const long copies = std::min(columns * rows, kMostCopies);
-        for (long copy = 0; copy < copies; ++copy) {
+        const long count = std::min(columns * rows, kMostCopies);
+        AcDbBlockTableRecord* rawRecord = nullptr;
+        AcGePoint3d base;
+        if (m_blockTable->getAt(m_blockStates[placed].name.c_str(), rawRecord, AcDb::kForRead) == Acad::eOk) {
+            base = rawRecord->origin();
+            rawRecord->close();
+        }
+        std::vector<QTransform> copies;
+        copies.reserve(static_cast<size_t>(count));
+        for (long copy = 0; copy < count; ++copy) {
             // Rows and columns are laid out in the reference's rotated frame, unscaled.
             QTransform placement = ocs.plane(insertion.z);
             placement.translate(insertion.x, insertion.y);
             placement.rotateRadians(rotation);
             placement.translate(static_cast<double>(copy % columns) * columnSpacing, static_cast<double>(copy / columns) * rowSpacing);
             placement.scale(xScale, yScale);
-            placement.translate(-placed->base.x(), -placed->base.y());
-            target.appendPlaced(*placed->content, placement, colour);
+            placement.translate(-base.x, -base.y);
+            copies.push_back(placement);
         }
+        placeBlock(placed, copies, owner, colour);
     }
-    addAttributes(reference, target, inBlock, colour);
+    addAttributes(reference, owner, colour);
 }
 
-void Builder::addEntity(const EntityData& entity, PrimitiveList& target, bool inBlock)
+void Builder::addEntity(const EntityData& entity, uint32_t owner)
 {
     if (entity.integer(60) == 1) return;  // invisible
+    const bool inBlock = owner != kNoBlock;
     const QString& type = entity.type();
     const StatedColour colour = colourOf(entity, inBlock);
     if (type == QLatin1String("INSERT")) {
-        addReference(entity, target, inBlock, colour);
+        addReference(entity, owner, colour);
         return;
     }
     if (type == QLatin1String("DIMENSION")) {
         // A dimension is drawn by its block, which holds its lines, arrows and text in place.
-        const Block* placed = block(entity.rawText(2));
-        if (placed) target.appendPlaced(*placed->content, QTransform(), colour);
+        const uint32_t placed = blockIndex(entity.rawText(2));
+        if (owner == kNoBlock) readPendingBlocks();
+        if (placed != kNoBlock) placeBlock(placed, {QTransform()}, owner, colour);
         else ++m_skipped;
         return;
     }
-    PrimitiveWriter out(target, colour);
+    PrimitiveWriter out(contentOf(owner), colour);
     if (!AddEntityGeometry(entity, out, inBlock)) ++m_skipped;
 }
 
-void Builder::addTopLevel(const AcDbObjectId& id, DisplayList& list)
+void Builder::addTopLevel(const AcDbObjectId& id)
 {
     ads_name name;
     if (acdbGetAdsName(name, id) != RTNORM) return;
     const EntityData entity(name);
     if (!entity.isValid()) return;
+    DisplayList& list = *m_list;
     PrimitiveList& content = list.content;
     const uint32_t first = static_cast<uint32_t>(content.primitives.size());
-    addEntity(entity, content, false);
+    const auto firstPlacement = static_cast<uint32_t>(list.placements.size());
+    addEntity(entity, kNoBlock);
 
     // Colours resolved against the layers; what lies on a hidden layer goes.
     DisplayEntity shown;
@@ -278,34 +424,49 @@ void Builder::addTopLevel(const AcDbObjectId& id, DisplayList& list)
     content.primitives.resize(kept);
     content.colours.resize(kept);
     shown.count = kept - first;
-    if (shown.count == 0) return;
+    if (shown.count > 0) shown.rgb = content.primitives[first].rgb;
+    shown.firstPlacement = firstPlacement;
+    shown.placementCount = static_cast<uint32_t>(list.placements.size()) - firstPlacement;
+    for (uint32_t p = firstPlacement; p < list.placements.size(); ++p) {
+        const BlockPlacement& placement = list.placements[p];
+        const DisplayBlock& block = m_blocks[placement.block];
+        shown.unbounded = shown.unbounded || block.unbounded;
+        shown.box.add(PlacedBox(block.box, placement.transform));
+        if (shown.count == 0 && p == firstPlacement && !resolve(placement.colour, shown.rgb)) shown.rgb = aci::Rgb(aci::kForeground);
+    }
+    if (shown.count == 0 && shown.placementCount == 0) return;
     list.extents.add(shown.box);
     list.entities.push_back(shown);
 }
 
 std::unique_ptr<DisplayList> Builder::build()
 {
-    auto list = std::make_unique<DisplayList>();
-    if (!m_database) return list;
+    m_list = std::make_unique<DisplayList>();
+    if (!m_database) return std::move(m_list);
     readLayers();
     AcDbBlockTable* rawTable = nullptr;
-    if (m_database->getBlockTable(rawTable, AcDb::kForRead) != Acad::eOk) return list;
+    if (m_database->getBlockTable(rawTable, AcDb::kForRead) != Acad::eOk) return std::move(m_list);
     m_blockTable.reset(rawTable);
     AcDbBlockTableRecord* rawSpace = nullptr;
-    if (m_blockTable->getAt(ACRX_T("*Model_Space"), rawSpace, AcDb::kForRead) != Acad::eOk) return list;
+    if (m_blockTable->getAt(ACRX_T("*Model_Space"), rawSpace, AcDb::kForRead) != Acad::eOk) return std::move(m_list);
     OpenObject<AcDbBlockTableRecord> space(rawSpace);
     AcDbBlockTableRecordIterator* rawIterator = nullptr;
     space->newIterator(rawIterator);
     std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
     for (; it && !it->done(); it->step()) {
         AcDbObjectId id;
-        if (it->getEntityId(id) == Acad::eOk) addTopLevel(id, *list);
+        if (it->getEntityId(id) == Acad::eOk) addTopLevel(id);
     }
-    list->content.colours.clear();
-    list->content.colours.shrink_to_fit();
-    list->skippedEntities = m_skipped;
-    list->indexEntities();
-    return list;
+    DisplayList& list = *m_list;
+    list.content.colours.clear();
+    list.content.colours.shrink_to_fit();
+    // The blocks are kept only when some reference is drawn from them when painted.
+    if (!list.placements.empty()) list.blocks.assign(std::make_move_iterator(m_blocks.begin()), std::make_move_iterator(m_blocks.end()));
+    list.layers = m_layers;
+    list.layerZero = m_layerZero;
+    list.skippedEntities = m_skipped;
+    list.indexEntities();
+    return std::move(m_list);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DrawingRenderer.h"
 
+#include "AciPalette.h"
 #include "DisplayList.h"
 #include "RasterLines.h"
 #include "TextFont.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -90,6 +92,33 @@ bool SmallerThanAPixel(const WorldBox& box, double scale)
     return box.width() * scale < 1 && box.height() * scale < 1;
 }
 
+// The most one frame draws of blocks drawn from their definitions: blocks that place blocks can
+// stand for more copies than any window can show.
+constexpr size_t kMostPlacedPrimitives = 4'000'000;
+constexpr size_t kMostPlacements = 1'000'000;
+
+// What tells two placements apart: the same block placed the same way in the same colour draws
+// the same pixels, so it is drawn once a frame however many paths through the blocks lead to it.
+std::string PlacementKey(const BlockPlacement& placement)
+{
+    const QTransform& t = placement.transform;
+    const double numbers[6] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+    const StatedColour& c = placement.colour;
+    std::string key(sizeof numbers + sizeof placement.block + 1 + sizeof c.rgb + sizeof c.colourLayer + sizeof c.visibilityLayer, '\0');
+    char* at = key.data();
+    auto put = [&at](const void* data, size_t size) {
+        std::memcpy(at, data, size);
+        at += size;
+    };
+    put(numbers, sizeof numbers);
+    put(&placement.block, sizeof placement.block);
+    put(&c.kind, 1);
+    put(&c.rgb, sizeof c.rgb);
+    put(&c.colourLayer, sizeof c.colourLayer);
+    put(&c.visibilityLayer, sizeof c.visibilityLayer);
+    return key;
+}
+
 }  // namespace
 
 void DrawingRenderer::Batch::clear()
@@ -117,10 +146,10 @@ void DrawingRenderer::addSegment(QPointF from, QPointF to, uint32_t rgb, const V
     points.push_back(view.toScreen(b));
 }
 
-void DrawingRenderer::gather(const DisplayList& list, uint32_t index, const ViewTransform& view, Batch& batch, bool asDots)
+void DrawingRenderer::gather(const PrimitiveList& content, uint32_t index, const ViewTransform& view, Batch& batch, bool asDots)
 {
-    const Primitive& primitive = list.content.primitives[index];
-    const std::vector<QPointF>& points = list.content.points;
+    const Primitive& primitive = content.primitives[index];
+    const std::vector<QPointF>& points = content.points;
     const WorldBox& visible = m_visible;
     const double scale = view.scale();
     const bool bounded = primitive.kind != PrimitiveKind::kRay && primitive.kind != PrimitiveKind::kXline;
@@ -154,14 +183,14 @@ void DrawingRenderer::gather(const DisplayList& list, uint32_t index, const View
         }
         break;
     }
-    case PrimitiveKind::kFill: batch.fills.push_back(index); break;
+    case PrimitiveKind::kFill: batch.fills.push_back({&content, index}); break;
     case PrimitiveKind::kText: {
-        const TextRun& run = list.content.texts[primitive.first];
+        const TextRun& run = content.texts[primitive.first];
         const double height = std::hypot(run.frame.m21, run.frame.m22) * scale;
         if (height < kLegibleTextPixels) {
             addSegment(run.frame.map(0, 0.4), run.frame.map(run.advance, 0.4), primitive.rgb, view, batch);
         } else {
-            batch.texts.push_back(index);
+            batch.texts.push_back({&content, index});
         }
         break;
     }
@@ -180,17 +209,18 @@ void DrawingRenderer::gather(const DisplayList& list, uint32_t index, const View
     }
 }
 
-void DrawingRenderer::paintFills(QPainter& painter, const DisplayList& list, const ViewTransform& view, const Batch& batch, bool highlighted)
+void DrawingRenderer::paintFills(QPainter& painter, const ViewTransform& view, const Batch& batch, bool highlighted)
 {
     painter.setPen(Qt::NoPen);
-    for (uint32_t index : batch.fills) {
-        const Primitive& primitive = list.content.primitives[index];
+    for (const Drawn& drawn : batch.fills) {
+        const PrimitiveList& content = *drawn.content;
+        const Primitive& primitive = content.primitives[drawn.index];
         const bool clip = !Inside(primitive.box, m_visible);
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
         for (uint32_t r = primitive.first; r < primitive.first + primitive.count; ++r) {
-            const Ring& ring = list.content.rings[r];
-            m_scratch.assign(list.content.points.begin() + ring.first, list.content.points.begin() + ring.first + ring.count);
+            const Ring& ring = content.rings[r];
+            m_scratch.assign(content.points.begin() + ring.first, content.points.begin() + ring.first + ring.count);
             // Far beyond the window the painter's fixed-point coordinates would overflow.
             if (clip) m_scratch = ClipRing(m_scratch, m_visible);
             if (m_scratch.size() < 3) continue;
@@ -215,7 +245,7 @@ void DrawingRenderer::paintSegments(QPainter& painter, const Batch& batch, bool 
     }
 }
 
-void DrawingRenderer::paintTexts(QPainter& painter, const DisplayList& list, const ViewTransform& view, const Batch& batch, bool highlighted)
+void DrawingRenderer::paintTexts(QPainter& painter, const ViewTransform& view, const Batch& batch, bool highlighted)
 {
     if (batch.texts.empty()) return;
     // Font pixels (y down) to text units (y up, one unit a capital's height).
@@ -223,9 +253,9 @@ void DrawingRenderer::paintTexts(QPainter& painter, const DisplayList& list, con
     const QTransform fontToText = QTransform::fromScale(1 / capHeight, -1 / capHeight);
     const QTransform toScreen = view.worldToScreen();
     painter.setFont(textfont::Reference());
-    for (uint32_t index : batch.texts) {
-        const Primitive& primitive = list.content.primitives[index];
-        const TextRun& run = list.content.texts[primitive.first];
+    for (const Drawn& drawn : batch.texts) {
+        const Primitive& primitive = drawn.content->primitives[drawn.index];
+        const TextRun& run = drawn.content->texts[primitive.first];
         painter.setTransform(fontToText * run.frame.toTransform() * toScreen);
         painter.setPen(ColourOf(primitive.rgb, highlighted));
         painter.drawText(QPointF(0, 0), run.text);
@@ -243,11 +273,75 @@ void DrawingRenderer::visit(const DisplayList& list, uint32_t e, const ViewTrans
     ++m_statistics.entitiesDrawn;
     const bool isHighlighted = !m_isHighlighted.empty() && m_isHighlighted[e];
     if (!isHighlighted && !entity.unbounded && SmallerThanAPixel(entity.box, view.scale())) {
-        dot(QPointF((entity.box.minX + entity.box.maxX) / 2, (entity.box.minY + entity.box.maxY) / 2), list.content.primitives[entity.first].rgb, view);
+        dot(QPointF((entity.box.minX + entity.box.maxX) / 2, (entity.box.minY + entity.box.maxY) / 2), entity.rgb, view);
         return;
     }
     Batch& batch = isHighlighted ? m_highlight : m_normal;
-    for (uint32_t i = entity.first; i < entity.first + entity.count; ++i) gather(list, i, view, batch, !isHighlighted);
+    for (uint32_t i = entity.first; i < entity.first + entity.count; ++i) gather(list.content, i, view, batch, !isHighlighted);
+    if (entity.placementCount > 0) visitPlacements(list, entity, view, batch, !isHighlighted);
+}
+
+bool DrawingRenderer::resolve(const DisplayList& list, const StatedColour& colour, uint32_t& rgb) const
+{
+    auto layer = [&list](int32_t index) -> const DisplayLayer* {
+        const int32_t at = index == StatedColour::kReferenceLayer ? list.layerZero : index;
+        return at >= 0 && static_cast<size_t>(at) < list.layers.size() ? &list.layers[static_cast<size_t>(at)] : nullptr;
+    };
+    const DisplayLayer* visibility = layer(colour.visibilityLayer);
+    if (visibility && !visibility->visible) return false;
+    switch (colour.kind) {
+    case StatedColour::kFixed: rgb = colour.rgb; break;
+    case StatedColour::kByBlock: rgb = aci::Rgb(aci::kForeground); break;
+    case StatedColour::kLayerColour: {
+        const DisplayLayer* colourLayer = layer(colour.colourLayer);
+        rgb = colourLayer ? colourLayer->rgb : aci::Rgb(aci::kForeground);
+        break;
+    }
+    }
+    return true;
+}
+
+// The entity's blocks drawn from their definitions, nested blocks by a walk with a stack of our
+// own: what lies outside the window is passed over, what is smaller than a pixel becomes a dot,
+// and a block placed the same way twice is drawn once.
+void DrawingRenderer::visitPlacements(const DisplayList& list, const DisplayEntity& entity, const ViewTransform& view, Batch& batch, bool asDots)
+{
+    m_placementsSeen.clear();
+    m_placementPath.assign(list.placements.begin() + entity.firstPlacement,
+                           list.placements.begin() + entity.firstPlacement + entity.placementCount);
+    std::reverse(m_placementPath.begin(), m_placementPath.end());
+    const double scale = view.scale();
+    while (!m_placementPath.empty()) {
+        const BlockPlacement placement = m_placementPath.back();
+        m_placementPath.pop_back();
+        if (placement.block >= list.blocks.size()) continue;
+        const DisplayBlock& block = list.blocks[placement.block];
+        const WorldBox box = PlacedBox(block.box, placement.transform);
+        if (!block.unbounded && !box.intersects(m_visible)) continue;
+        if (!m_placementsSeen.insert(PlacementKey(placement)).second) continue;
+        if (m_statistics.placementsDrawn >= kMostPlacements || m_placed.size() >= kMostPlacedPrimitives) {
+            ++m_statistics.placementsLeftOut;
+            continue;
+        }
+        ++m_statistics.placementsDrawn;
+        if (asDots && !block.unbounded && SmallerThanAPixel(box, scale)) {
+            uint32_t rgb = 0;
+            if (resolve(list, placement.colour, rgb)) dot(QPointF((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2), rgb, view);
+            continue;
+        }
+        const size_t first = m_placed.size();
+        m_placed.appendPlaced(block.content, placement.transform, placement.colour);
+        for (size_t i = first; i < m_placed.size(); ++i) {
+            uint32_t rgb = 0;
+            if (!resolve(list, m_placed.colours[i], rgb)) continue;
+            m_placed.primitives[i].rgb = rgb;
+            gather(m_placed, static_cast<uint32_t>(i), view, batch, asDots);
+        }
+        // Pushed last first, so that they are drawn in order.
+        for (auto it = block.placements.rbegin(); it != block.placements.rend(); ++it) {
+            m_placementPath.push_back(BlockPlacement{it->block, it->transform * placement.transform, it->colour.placedBy(placement.colour), 0});
+        }
+    }
 }
 
 void DrawingRenderer::render(const DisplayList& list, const DocumentView& documentView, const std::vector<int>& highlighted, QImage& image)
@@ -262,6 +356,7 @@ void DrawingRenderer::render(const DisplayList& list, const DocumentView& docume
     m_visible = view.visibleWorld(kMarginPixels);
     m_normal.clear();
     m_highlight.clear();
+    m_placed = PrimitiveList();
 
     m_isHighlighted.assign(highlighted.empty() ? 0 : list.entities.size(), 0);
     for (int index : highlighted) {
@@ -278,15 +373,15 @@ void DrawingRenderer::render(const DisplayList& list, const DocumentView& docume
 
     {
         QPainter painter(&image);
-        paintFills(painter, list, view, m_normal, false);
+        paintFills(painter, view, m_normal, false);
     }
     for (const auto& [rgb, points] : m_normal.segments) DrawSolidLines(image, points, rgb);
     {
         QPainter painter(&image);
-        paintTexts(painter, list, view, m_normal, false);
-        paintFills(painter, list, view, m_highlight, true);
+        paintTexts(painter, view, m_normal, false);
+        paintFills(painter, view, m_highlight, true);
         paintSegments(painter, m_highlight, true);
-        paintTexts(painter, list, view, m_highlight, true);
+        paintTexts(painter, view, m_highlight, true);
     }
     m_image = nullptr;
     m_pixels = nullptr;

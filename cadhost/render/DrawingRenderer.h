@@ -3,6 +3,7 @@
 // of one colour, and highlighted entities are drawn dashed and brighter on top.
 #pragma once
 
+#include "DisplayList.h"
 #include "WorldBox.h"
 
 #include <acdocman.h>
@@ -11,10 +12,11 @@
 #include <QPointF>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-class DisplayList;
 class QPainter;
 class ViewTransform;
 struct Primitive;
@@ -27,6 +29,8 @@ public:
         size_t entitiesDrawn = 0;
         size_t entitiesCulled = 0;
         size_t dots = 0;
+        size_t placementsDrawn = 0;     // blocks drawn from their definitions, nested ones included
+        size_t placementsLeftOut = 0;   // past the most one frame draws
     };
 
     // Paints into the image, which has the view's size in pixels. Highlighted: entity indices.
@@ -35,20 +39,26 @@ public:
 
 private:
     // What one pass gathers before it paints: segments by colour, areas and texts in order.
+    struct Drawn {
+        const PrimitiveList* content;
+        uint32_t index;
+    };
     struct Batch {
         std::unordered_map<uint32_t, std::vector<QPointF>> segments;  // screen point pairs
-        std::vector<uint32_t> fills;                                   // primitive indices
-        std::vector<uint32_t> texts;
+        std::vector<Drawn> fills;
+        std::vector<Drawn> texts;
         void clear();
     };
 
     void visit(const DisplayList& list, uint32_t entityIndex, const ViewTransform& view);
-    void gather(const DisplayList& list, uint32_t index, const ViewTransform& view, Batch& batch, bool asDots);
+    void visitPlacements(const DisplayList& list, const DisplayEntity& entity, const ViewTransform& view, Batch& batch, bool asDots);
+    bool resolve(const DisplayList& list, const StatedColour& colour, uint32_t& rgb) const;
+    void gather(const PrimitiveList& content, uint32_t index, const ViewTransform& view, Batch& batch, bool asDots);
     void addSegment(QPointF from, QPointF to, uint32_t rgb, const ViewTransform& view, Batch& batch);
     void dot(QPointF world, uint32_t rgb, const ViewTransform& view);
-    void paintFills(QPainter& painter, const DisplayList& list, const ViewTransform& view, const Batch& batch, bool highlighted);
+    void paintFills(QPainter& painter, const ViewTransform& view, const Batch& batch, bool highlighted);
     void paintSegments(QPainter& painter, const Batch& batch, bool highlighted);
-    void paintTexts(QPainter& painter, const DisplayList& list, const ViewTransform& view, const Batch& batch, bool highlighted);
+    void paintTexts(QPainter& painter, const ViewTransform& view, const Batch& batch, bool highlighted);
 
     // The frame being made: its image and what of the drawing it shows.
     QImage* m_image = nullptr;
@@ -61,4 +71,9 @@ private:
     std::vector<char> m_isHighlighted;
     std::vector<uint32_t> m_near;
     std::vector<QPointF> m_scratch;
+    // What blocks drawn from their definitions give in this frame, in world coordinates; it only
+    // grows during a frame, so that the batches can point into it.
+    PrimitiveList m_placed;
+    std::vector<BlockPlacement> m_placementPath;
+    std::unordered_set<std::string> m_placementsSeen;
 };

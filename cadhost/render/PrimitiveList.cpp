@@ -1,5 +1,6 @@
 #include "PrimitiveList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -85,8 +86,18 @@ WorldBox TextBox(const TextFrame& frame, double advance)
 
 void PrimitiveList::appendPlaced(const PrimitiveList& block, const QTransform& transform, const StatedColour& reference)
 {
-    primitives.reserve(primitives.size() + block.primitives.size());
-    for (size_t i = 0; i < block.primitives.size(); ++i) {
+    appendPlaced(block, 0, block.primitives.size(), transform, reference);
+}
+
+void PrimitiveList::appendPlaced(const PrimitiveList& block, size_t first, size_t last, const QTransform& transform,
+                                 const StatedColour& reference)
+{
+    last = std::min(last, block.primitives.size());
+    if (first >= last) return;
+    // Growing by at least half: many small blocks placed one after another must not each move the list.
+    const size_t needed = primitives.size() + (last - first);
+    if (needed > primitives.capacity()) primitives.reserve(std::max(needed, primitives.capacity() + primitives.capacity() / 2));
+    for (size_t i = first; i < last; ++i) {
         Primitive placed = block.primitives[i];
         const StatedColour colour = block.colours[i].placedBy(reference);
         switch (placed.kind) {

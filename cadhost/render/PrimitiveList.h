@@ -83,6 +83,9 @@ public:
     // Appends every primitive of a block placed by the transform, with colours as the reference
     // places them.
     void appendPlaced(const PrimitiveList& block, const QTransform& transform, const StatedColour& reference);
+    // The same for the block's primitives [first, last).
+    void appendPlaced(const PrimitiveList& block, size_t first, size_t last, const QTransform& transform,
+                      const StatedColour& reference);
 };
 
 // Appends primitives of one entity, all in its colour. Primitives with coordinates that are not

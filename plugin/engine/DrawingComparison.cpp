@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -43,12 +44,12 @@ bool IsEnabled(const EnabledTypeSet& enabledTypes, int32_t typeCode)
     return enabledTypes.empty() || enabledTypes.count(typeCode) != 0;
 }
 
-void WriteEntry(const TCHAR* section, int index, const AcDbHandle& handle, int32_t typeCode,
+bool WriteEntry(const TCHAR* section, int index, const AcDbHandle& handle, int32_t typeCode,
                 const TCHAR* resultFilePath)
 {
     ACHAR handleText[17];
     handle.getIntoAsciiBuffer(handleText, 17);
-    WriteResultEntry(section, index, handleText, EntityTypeName(typeCode), resultFilePath);
+    return WriteResultEntry(section, index, handleText, EntityTypeName(typeCode), resultFilePath);
 }
 
 // An iterator over a database's model space, or null when its block table or model space
@@ -65,21 +66,17 @@ std::unique_ptr<AcDbBlockTableRecordIterator> ModelSpaceIterator(AcDbDatabase* d
     return std::unique_ptr<AcDbBlockTableRecordIterator>(iterator);
 }
 
-// The definitions being walked right now: a definition that holds a reference to itself (never
-// in a valid drawing) is recoloured once and not entered again.
-void RecolourBlockDefinitionOnPath(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex,
-                                   std::vector<AcDbObjectId>& path)
+// One definition's entities take the colour; the definitions its references name join the work
+// list unless this recolouring has met them already. Closes the record.
+void RecolourOneDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex,
+                           std::set<AcDbObjectId>& met, std::vector<AcDbObjectId>& pending)
 {
-    if (!blockDefinition) return;
     OpenObject<AcDbBlockTableRecord> record(blockDefinition);
-    const AcDbObjectId recordId = record->objectId();
     AcDbBlockTableRecordIterator* raw = nullptr;
     record->newIterator(raw, true, true);
     record.reset();
     std::unique_ptr<AcDbBlockTableRecordIterator> iterator(raw);
     if (!iterator) return;
-
-    path.push_back(recordId);
     for (; !iterator->done(); iterator->step(true, true)) {
         OpenObject<AcDbEntity> entity;
         // An entity that cannot be opened keeps its colour; the rest of the block goes on.
@@ -88,13 +85,8 @@ void RecolourBlockDefinitionOnPath(AcDbBlockTableRecord* blockDefinition, Adesk:
         AcDbBlockReference* reference = AcDbBlockReference::cast(entity.get());
         if (!reference) continue;
         const AcDbObjectId nested = reference->blockTableRecord();
-        if (std::find(path.begin(), path.end(), nested) != path.end()) continue;
-        AcDbBlockTableRecord* nestedRecord = nullptr;
-        if (acdbOpenObject(nestedRecord, nested, AcDb::kForRead) == Acad::eOk) {
-            RecolourBlockDefinitionOnPath(nestedRecord, colourIndex, path);
-        }
+        if (!nested.isNull() && met.insert(nested).second) pending.push_back(nested);
     }
-    path.pop_back();
 }
 
 size_t ModelSpaceCount(AcDbDatabase* database)
@@ -138,10 +130,25 @@ private:
 
 }  // namespace
 
+// Every definition reached from this one takes the same colour, so each is walked once however
+// many paths lead to it (a definition that inserts the next one twice, 30 deep, has 2^30), and one
+// that holds a reference to itself is not entered again. The definitions still to walk wait in a
+// list, not on the stack, so that a chain of any depth is walked in the same stack.
 void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex)
 {
-    std::vector<AcDbObjectId> path;
-    RecolourBlockDefinitionOnPath(blockDefinition, colourIndex, path);
+    if (!blockDefinition) return;
+    // By identifier: the block records of a release-12 drawing have no handles.
+    std::set<AcDbObjectId> met = {blockDefinition->objectId()};
+    std::vector<AcDbObjectId> pending;
+    RecolourOneDefinition(blockDefinition, colourIndex, met, pending);
+    while (!pending.empty()) {
+        const AcDbObjectId next = pending.back();
+        pending.pop_back();
+        AcDbBlockTableRecord* record = nullptr;
+        if (acdbOpenObject(record, next, AcDb::kForRead) == Acad::eOk) {
+            RecolourOneDefinition(record, colourIndex, met, pending);
+        }
+    }
 }
 
 void RecolourEntity(AcDbEntity* entity, Adesk::UInt16 colourIndex)
@@ -207,7 +214,7 @@ int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_
     if (acdbOpenAcDbEntity(counterpart, counterpartId, AcDb::kForWrite, false) != Acad::eOk) return kCompareDeleted;
 
     if (counterpart->isA() != entity->isA()) {
-        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify)));
+        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)));
         counterpart->close();
         return kCompareModified;
     }
@@ -218,31 +225,32 @@ int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_
     if (result == kCompareEqual) {
         RecolourEntity(counterpart, kUnchangedColour);
     } else if (result == kCompareModified) {
-        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify)));
+        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)));
     }
     return result;
 }
 
-void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const EnabledTypeSet& enabledTypes,
+bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const EnabledTypeSet& enabledTypes,
                      const TCHAR* resultFilePath, CompareProgress* progress)
 {
-    if (!oldDatabase || !newDatabase) return;
+    if (!oldDatabase || !newDatabase) return true;
     AcCmColor grey;
     grey.setColorIndex(kUnchangedColour);
     RecolourLayers(oldDatabase, grey);
     RecolourLayers(newDatabase, grey);
 
     std::unique_ptr<AcDbBlockTableRecordIterator> oldWalk = ModelSpaceIterator(oldDatabase);
-    if (!oldWalk) return;
+    if (!oldWalk) return true;
     DeferredResultWrites deferred(resultFilePath);
+    bool written = true;
 
     SeenHandles seen;
     DifferenceCounters counters;
     ProgressCounter counter(progress, oldDatabase, newDatabase);
     seen.reserve(counter.oldEntities());
-    const auto colourDelete = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORDELETE, kDefaultColorDelete));
-    const auto colourModify = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify));
-    const auto colourAdd = static_cast<Adesk::UInt16>(ReadSettingInt(SETTING_COLORADD, kDefaultColorAdd));
+    const auto colourDelete = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORDELETE, kDefaultColorDelete));
+    const auto colourModify = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify));
+    const auto colourAdd = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORADD, kDefaultColorAdd));
 
     for (; !oldWalk->done(); oldWalk->step(true, true)) {
         counter.step();
@@ -264,11 +272,11 @@ void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         case kCompareEqual: RecolourEntity(entity, kUnchangedColour); break;
         case kCompareModified:
             RecolourEntity(entity, colourModify);
-            WriteEntry(RESULT_SECTION_DIFF, counters.diff++, handle, typeCode, resultFilePath);
+            written = WriteEntry(RESULT_SECTION_DIFF, counters.diff++, handle, typeCode, resultFilePath) && written;
             break;
         case kCompareDeleted:
             RecolourEntity(entity, colourDelete);
-            WriteEntry(RESULT_SECTION_DELETE, counters.deleted++, handle, typeCode, resultFilePath);
+            written = WriteEntry(RESULT_SECTION_DELETE, counters.deleted++, handle, typeCode, resultFilePath) && written;
             break;
         default: break;
         }
@@ -277,7 +285,7 @@ void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     seen.seal();
 
     std::unique_ptr<AcDbBlockTableRecordIterator> newWalk = ModelSpaceIterator(newDatabase);
-    if (!newWalk) return;
+    if (!newWalk) return deferred.finish() && written;
     for (; !newWalk->done(); newWalk->step(true, true)) {
         counter.step();
         OpenObject<AcDbEntity> entity;
@@ -289,10 +297,11 @@ void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
             RecolourEntity(entity.get(), kUnchangedColour);
         } else if (!seen.holds(handle.value())) {
             RecolourEntity(entity.get(), colourAdd);
-            WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath);
+            written = WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath) && written;
         }
         // Otherwise it is the counterpart of an old entity, coloured by the first walk already.
     }
     newWalk.reset();
-    WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath);
+    written = WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath) && written;
+    return deferred.finish() && written;
 }

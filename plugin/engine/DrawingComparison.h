@@ -14,8 +14,9 @@ class AcDbBlockTableRecord;
 constexpr Adesk::UInt16 kUnchangedColour = 252;
 
 // Compares the drawings, recolours both, and writes the DIFF, DELETE and ADD entries and the
-// COUNT section into the result file. An empty type set puts no restriction on types.
-void CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const EnabledTypeSet& enabledTypes,
+// COUNT section into the result file. An empty type set puts no restriction on types. False when
+// the result file did not take what was written to it.
+bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const EnabledTypeSet& enabledTypes,
                      const TCHAR* resultFilePath, CompareProgress* progress = nullptr);
 
 // The status of an old entity (open for write) against the new drawing: 0 unchanged, 1 modified,

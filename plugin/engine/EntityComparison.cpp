@@ -42,8 +42,11 @@ bool PassedOver(int code, const IgnoreOptions& options, int32_t typeCode)
     return false;
 }
 
+// A damaged value that is no number differs from every number (the difference of NaN compares
+// false with anything), and equals another such value.
 bool RealsDiffer(double a, double b)
 {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) != std::isnan(b);
     return std::fabs(a - b) > kCompareTolerance;
 }
 

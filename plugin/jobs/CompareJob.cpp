@@ -10,10 +10,12 @@
 #include "settings/SettingsStore.h"
 
 #include <aced.h>
+#include <afxstr.h>
 #include <dbmain.h>
 #include <standin_os.h>
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,38 @@ void ShowSaveFailure()
     ModuleResourceScope resources;
     ShowJobMessage(ModuleString(IDS_SAVE_RESULT_FAILED).c_str());
 }
+
+void ShowNoOwnBaseFolder()
+{
+    ModuleResourceScope resources;
+    CString text;
+    text.Format(ModuleString(IDS_NO_OWN_RESULT_FOLDER).c_str(), SharedDefaultBaseFolder().c_str(), OwnDefaultBaseFolder().c_str());
+    ShowJobMessage(text);
+}
+
+// The result folder, held by this job from its making to the job's end: another job for the same
+// file name (another host, a script) waits, so that the folder holds one run's files, whole, and
+// what is shown is that run's. Writes happen only where HeldDirectoryAcceptsFile says so.
+class HeldResultFolder {
+public:
+    explicit HeldResultFolder(const TString& folder) : m_held(HoldPrivateDirectory(folder.c_str())) {}
+    ~HeldResultFolder() { ReleaseHeldDirectory(m_held); }
+    HeldResultFolder(const HeldResultFolder&) = delete;
+    HeldResultFolder& operator=(const HeldResultFolder&) = delete;
+
+    bool isHeld() const { return m_held != INVALID_HANDLE_VALUE; }
+    // Each name is free or a plain file of the user's own: no link that a write would follow.
+    bool acceptsFiles(std::initializer_list<const TString*> names) const
+    {
+        for (const TString* name : names) {
+            if (!HeldDirectoryAcceptsFile(m_held, name->c_str())) return false;
+        }
+        return isHeld();
+    }
+
+private:
+    HANDLE m_held;
+};
 
 }  // namespace
 
@@ -64,29 +98,55 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     if (!oldDrawing) return false;
 
     const EnabledTypeSet enabledTypes = BuildEnabledTypeSet();
-    const TString folder = ResultFolderFor(drawing1Path, GetResultBaseFolder());
-    CreateDirectory(folder.c_str(), nullptr);  // most often it exists already
-    const TString resultPath1 = folder + ModuleString(IDS_RESULT_DRAWING1);
-    const TString resultPath2 = folder + ModuleString(IDS_RESULT_DRAWING2);
-    const TString resultFile = folder + ModuleString(IDS_RESULT_FILE);
-    WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
-
-    {
-        ModuleResourceScope resources;
-        WaitIndicator wait(ResultLabelFor(drawing1Path).c_str());
-        CompareDrawings(oldDrawing.get(), newDrawing.get(), enabledTypes, resultFile.c_str(), &wait);
+    const TString baseFolder = GetResultBaseFolder();
+    if (baseFolder.empty()) {
+        // A relative result folder would land in whatever folder is current.
+        ShowNoOwnBaseFolder();
+        return false;
     }
-
-    if (oldDrawing->saveAs(resultPath1.c_str()) != Acad::eOk) {
+    const TString folder = ResultFolderFor(drawing1Path, baseFolder);
+    const TString drawing1Name = ModuleString(IDS_RESULT_DRAWING1);
+    const TString drawing2Name = ModuleString(IDS_RESULT_DRAWING2);
+    const TString resultFileName = ModuleString(IDS_RESULT_FILE);
+    // Made here unless it exists; a link, another user's folder or a file in its place is refused,
+    // and so is a result file name that a link or something else than a file of ours holds.
+    HeldResultFolder held(folder);
+    if (!held.acceptsFiles({&drawing1Name, &drawing2Name, &resultFileName})) {
         ShowSaveFailure();
         return false;
     }
-    if (newDrawing->saveAs(resultPath2.c_str()) != Acad::eOk) {
+    const TString resultPath1 = folder + drawing1Name;
+    const TString resultPath2 = folder + drawing2Name;
+    const TString resultFile = folder + resultFileName;
+    // A result file that takes no writes fails the job before anything else is written.
+    if (!WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str())) {
+        ShowSaveFailure();
+        return false;
+    }
+
+    bool resultWritten = false;
+    {
+        ModuleResourceScope resources;
+        WaitIndicator wait(ResultLabelFor(drawing1Path).c_str());
+        resultWritten = CompareDrawings(oldDrawing.get(), newDrawing.get(), enabledTypes, resultFile.c_str(), &wait);
+    }
+    // Counts that are not this comparison's must never be shown.
+    if (!resultWritten) {
+        ShowSaveFailure();
+        return false;
+    }
+
+    if (!held.acceptsFiles({&drawing1Name}) || oldDrawing->saveAs(resultPath1.c_str()) != Acad::eOk) {
+        ShowSaveFailure();
+        return false;
+    }
+    if (!held.acceptsFiles({&drawing2Name}) || newDrawing->saveAs(resultPath2.c_str()) != Acad::eOk) {
         ShowSaveFailure();
         return false;
     }
     oldDrawing.reset();
     newDrawing.reset();
+    // Still held: what is shown is read from this run's files.
     if (showResult) ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
     return true;
 }

@@ -57,30 +57,30 @@ std::vector<int> EntryNumbersInFile(const TCHAR* section, int count, const TCHAR
 
 }  // namespace
 
-void WriteResultFilePaths(const TCHAR* oldResultDrawing, const TCHAR* newResultDrawing,
+bool WriteResultFilePaths(const TCHAR* oldResultDrawing, const TCHAR* newResultDrawing,
                           const TCHAR* resultFilePath)
 {
-    WritePrivateProfileString(RESULT_SECTION_FILE, RESULT_KEY_OLD, oldResultDrawing, resultFilePath);
-    WritePrivateProfileString(RESULT_SECTION_FILE, RESULT_KEY_NEW, newResultDrawing, resultFilePath);
+    return WritePrivateProfileString(RESULT_SECTION_FILE, RESULT_KEY_OLD, oldResultDrawing, resultFilePath) &&
+           WritePrivateProfileString(RESULT_SECTION_FILE, RESULT_KEY_NEW, newResultDrawing, resultFilePath);
 }
 
-void WriteResultEntry(const TCHAR* section, int index, const TCHAR* handleText, const TCHAR* typeName,
+bool WriteResultEntry(const TCHAR* section, int index, const TCHAR* handleText, const TCHAR* typeName,
                       const TCHAR* resultFilePath)
 {
     TString value(handleText);
     value += _T('_');
     value += typeName;
-    WritePrivateProfileString(section, DecimalText(index).c_str(), value.c_str(), resultFilePath);
+    return WritePrivateProfileString(section, DecimalText(index).c_str(), value.c_str(), resultFilePath);
 }
 
-void WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR* resultFilePath)
+bool WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR* resultFilePath)
 {
-    WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_DIFF, DecimalText(diffCount).c_str(),
-                              resultFilePath);
-    WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_DELETE, DecimalText(deleteCount).c_str(),
-                              resultFilePath);
-    WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_ADD, DecimalText(addCount).c_str(),
-                              resultFilePath);
+    return WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_DIFF, DecimalText(diffCount).c_str(),
+                                     resultFilePath) &&
+           WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_DELETE, DecimalText(deleteCount).c_str(),
+                                     resultFilePath) &&
+           WritePrivateProfileString(RESULT_SECTION_COUNT, RESULT_SECTION_ADD, DecimalText(addCount).c_str(),
+                                     resultFilePath);
 }
 
 std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resultFilePath)
@@ -110,5 +110,12 @@ DeferredResultWrites::DeferredResultWrites(const TCHAR* resultFilePath)
 
 DeferredResultWrites::~DeferredResultWrites()
 {
-    if (m_deferred) EndDeferredProfileWrites(m_path.c_str());
+    finish();
+}
+
+bool DeferredResultWrites::finish()
+{
+    if (!m_deferred) return true;
+    m_deferred = false;
+    return EndDeferredProfileWrites(m_path.c_str()) != FALSE;
 }

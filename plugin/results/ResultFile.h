@@ -24,15 +24,16 @@ struct ResultRow {
 };
 
 // FILE: the full paths of "compare1.dwg" and "compare2.dwg" in the result folder, OLD then NEW.
-void WriteResultFilePaths(const TCHAR* oldResultDrawing, const TCHAR* newResultDrawing,
+// Each write answers whether the file took it (held writes always do; their end tells).
+bool WriteResultFilePaths(const TCHAR* oldResultDrawing, const TCHAR* newResultDrawing,
                           const TCHAR* resultFilePath);
 
 // Entry number index (from 0, per category) of section DIFF, DELETE or ADD: handle text "_" type name.
-void WriteResultEntry(const TCHAR* section, int index, const TCHAR* handleText, const TCHAR* typeName,
+bool WriteResultEntry(const TCHAR* section, int index, const TCHAR* handleText, const TCHAR* typeName,
                       const TCHAR* resultFilePath);
 
 // COUNT: DIFF, DELETE, ADD, in this order, written at the end of a comparison.
-void WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR* resultFilePath);
+bool WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR* resultFilePath);
 
 // The category's rows in entry order: entries 0 to COUNT - 1 of the section, each split at its first
 // underscore; a missing entry or one without an underscore gives no row. A missing file or count
@@ -46,6 +47,8 @@ class DeferredResultWrites {
 public:
     explicit DeferredResultWrites(const TCHAR* resultFilePath);
     ~DeferredResultWrites();
+    // Writes the file now; false when it could not be written (nothing held: true).
+    bool finish();
     DeferredResultWrites(const DeferredResultWrites&) = delete;
     DeferredResultWrites& operator=(const DeferredResultWrites&) = delete;
 

@@ -7,17 +7,31 @@
 #include <string>
 #include <unistd.h>
 
-TString GetResultBaseFolder()
+TString SharedDefaultBaseFolder()
 {
     TCHAR buffer[kTextBufferSize] = {0};
     DefaultTempPath(buffer);
-    TString fallback = buffer;
-    // The temporary folder is shared here: the default base folder must be the user's own.
+    return buffer;
+}
+
+TString OwnDefaultBaseFolder()
+{
+    const TString shared = SharedDefaultBaseFolder();
+    TString own = shared.substr(0, shared.size() - 1);
+    own += _T("-");
+    own += cadtext::FromUtf8(std::to_string(getuid()));
+    own += PATH_SEPARATOR_TEXT;
+    return own;
+}
+
+TString GetResultBaseFolder()
+{
+    TCHAR buffer[kTextBufferSize] = {0};
+    // The temporary folder is shared here: the default base folder must be the user's own. When
+    // neither default is, there is none (empty), and a job refuses to run.
+    TString fallback = SharedDefaultBaseFolder();
     if (!EnsurePrivateDirectory(fallback.c_str())) {
-        TString own = fallback.substr(0, fallback.size() - 1);
-        own += _T("-");
-        own += cadtext::FromUtf8(std::to_string(getuid()));
-        own += PATH_SEPARATOR_TEXT;
+        const TString own = OwnDefaultBaseFolder();
         fallback = EnsurePrivateDirectory(own.c_str()) ? own : TString();
     }
     ReadSettingText(SETTING_TEMPPATH, fallback.c_str(), buffer);

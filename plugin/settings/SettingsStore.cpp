@@ -57,6 +57,22 @@ int ReadSettingInt(const TCHAR* key, int defaultValue)
     return static_cast<int>(GetPrivateProfileInt(kSection, key, defaultValue, g_settingsFilePath));
 }
 
+int ReadSettingColour(const TCHAR* key, int defaultColour)
+{
+    TCHAR buffer[kTextBufferSize] = {0};
+    ReadSettingText(key, _T(""), buffer);
+    const TCHAR* digit = buffer;
+    if (*digit == _T('+')) ++digit;
+    if (!*digit) return defaultColour;
+    int colour = 0;
+    for (; *digit; ++digit) {
+        if (*digit < _T('0') || *digit > _T('9')) return defaultColour;
+        colour = colour * 10 + (*digit - _T('0'));
+        if (colour > 255) return defaultColour;
+    }
+    return colour >= 1 ? colour : defaultColour;
+}
+
 void ReadSettingText(const TCHAR* key, const TCHAR* defaultText, TCHAR* buffer)
 {
     GetPrivateProfileString(kSection, key, defaultText, buffer, kTextBufferSize, g_settingsFilePath);

@@ -54,6 +54,10 @@ void SetSettingsFilePath(const TCHAR* path);
 void DefaultTempPath(TCHAR* buffer);
 
 int ReadSettingInt(const TCHAR* key, int defaultValue);
+// A colour index of the palette, 1 to 255: the whole value must be such a number. Anything else (by
+// block 0, by layer 256, a word, nothing, another notation) would leave a status unseen, and gives
+// the default.
+int ReadSettingColour(const TCHAR* key, int defaultColour);
 // Copies at most kTextBufferSize - 1 characters into buffer (of kTextBufferSize characters).
 void ReadSettingText(const TCHAR* key, const TCHAR* defaultText, TCHAR* buffer);
 void WriteSetting(const TCHAR* key, const TCHAR* value);

@@ -5,6 +5,8 @@
 
 #include "dxf/TagSplitter.h"
 
+#include "FifoGuard.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -125,6 +127,24 @@ TEST(DxfDamagedInput, FilesThatCannotBeReadOrAreTooLarge)
     const dxf::ReadResult result = dxf::ReadDrawingFile(huge, drawing);
     EXPECT_EQ(result.status, ReadStatus::TooLarge);
     EXPECT_TRUE(drawing.fileBytes.empty());
+}
+
+// What is no regular file is refused without waiting on it: a FIFO nobody writes to, a device.
+TEST(DxfDamagedInput, AFifoOrADeviceIsRefusedWithoutWaitingForIt)
+{
+    fixtures::ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    const std::string fifo = folder.File("pipe.dxf");
+    ASSERT_TRUE(fixtures::MakeFifo(fifo));
+    for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        dxf::Drawing drawing;
+        dxf::ReadResult result;
+        EXPECT_TRUE(fixtures::ReturnsWhileFifoWaits(fifo, [&] { result = dxf::ReadDrawingFile(path, drawing); }))
+            << path << " was waited on";
+        EXPECT_EQ(result.status, ReadStatus::FileAccessError) << path;
+        EXPECT_NE(result.message.find("not a regular file"), std::string::npos) << result.message;
+        EXPECT_TRUE(drawing.fileBytes.empty());
+    }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ std::string Entities(int count, const char* lineEnd)
 struct RunCase {
     const char* name;
     std::string text;
+    bool faulty = false;  // a fault the reader names: nothing to write
 };
 
 std::vector<RunCase> Cases()
@@ -56,9 +57,9 @@ std::vector<RunCase> Cases()
         {"NoEofMarker", lf},
         {"NoEofMarkerBlankLinesAfter", lf + "\n\n\n"},
         {"EofInTheMiddle", Entities(20, "\n") + "  0\nEOF\n" + Entities(40, "\n")},
-        {"NulByte", nul + "  0\nEOF\n"},
-        {"CodeNotANumber", notANumber + "  0\nEOF\n"},
-        {"CodeWithoutValue", lf + "  0"},
+        {"NulByte", nul + "  0\nEOF\n", true},
+        {"CodeNotANumber", notANumber + "  0\nEOF\n", true},
+        {"CodeWithoutValue", lf + "  0", true},
     };
 }
 
@@ -95,7 +96,9 @@ TEST_P(DxfRuns, SplitInRunsAsInOnePass)
 TEST_P(DxfRuns, WrittenInRunsAsInOnePass)
 {
     dxf::Drawing drawing;
-    if (dxf::ReadDrawingBytes(GetParam().text, drawing).status != dxf::ReadStatus::Ok) GTEST_SKIP() << "not readable";
+    const bool read = dxf::ReadDrawingBytes(GetParam().text, drawing).status == dxf::ReadStatus::Ok;
+    ASSERT_EQ(read, !GetParam().faulty);
+    if (!read) return;
     const std::string once = dxf::WriteDrawingBytes(drawing, 1);
     for (size_t runs : {2, 3, 7, 40, 400}) EXPECT_EQ(dxf::WriteDrawingBytes(drawing, runs), once) << "runs " << runs;
 

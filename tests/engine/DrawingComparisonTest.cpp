@@ -4,6 +4,7 @@
 #include "engine/DrawingComparison.h"
 
 #include "EngineFixtures.h"
+#include "NestedBlocks.h"
 
 #include "engine/EntityComparison.h"
 
@@ -177,6 +178,40 @@ TEST_F(DrawingComparison, StatusColoursComeFromTheSettings)
     ExpectColours({{kBoth, 0x40, 6}, {kBoth, 0x4C, 6}, {kOld, 0x41, 5}, {kNew, 0x50, 4}, {kBoth, 0x42, 252}});
 }
 
+// A status colour that is no colour of the palette (by block 0, by layer 256, a negative, a word, a
+// number in another notation, nothing) would leave the status unseen: that status takes its default.
+TEST_F(DrawingComparison, AStatusColourOutsideThePaletteTakesTheDefault)
+{
+    const std::string circle4C = Edited(kCircle41, {{"  5 41", "  5 4C"}});
+    const std::string changed = Edited(Drawing(kPlan), {
+        Change(kLine40, {{" 10 0.0", " 10 1.0"}}),
+        Remove(kCircle41),
+        {kLine4C, circle4C},
+        Append(AddedText("50", "one")),
+    });
+    struct Case {
+        const char* value;
+        int deleted, modified, added;
+    } cases[] = {
+        {"red", 1, 2, 3},   {"", 1, 2, 3},       {"0", 1, 2, 3},     {"256", 1, 2, 3},     {"-5", 1, 2, 3},
+        {"1e20", 1, 2, 3},  {"65537", 1, 2, 3},  {"4294967298", 1, 2, 3}, {"7 red", 1, 2, 3},
+        // Still colours: the extremes of the palette, and blanks or a sign around a number.
+        {"255", 255, 255, 255}, {"1", 1, 1, 1}, {" 9 ", 9, 9, 9}, {"+8", 8, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("colour \"") + c.value + "\"");
+        ForgetResult();
+        for (const TCHAR* key : {SETTING_COLORDELETE, SETTING_COLORMODIFY, SETTING_COLORADD}) {
+            WriteSetting(key, T(c.value).c_str());
+        }
+        Compare(Drawing(kPlan), changed);
+        EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"40_LINE", "4C_LINE"}));
+        // 40 is compared and modified; 4C is modified because its class changed.
+        ExpectColours({{kBoth, 0x40, c.modified}, {kBoth, 0x4C, c.modified}, {kOld, 0x41, c.deleted},
+                       {kNew, 0x50, c.added}, {kBoth, 0x42, 252}});
+    }
+}
+
 TEST_F(DrawingComparison, DisabledTypesAreGreyAndNeverRecorded)
 {
     for (int i = 0; i < kEntityTypeRowCount; ++i) {
@@ -326,6 +361,78 @@ TEST_F(DrawingComparison, ABlockThatContainsItselfIsRecolouredAndTheWalkEnds)
     // Every entity of the three definitions, nested references included, takes the colour.
     ExpectColours({{kBoth, 0x82, 2}, {kBoth, 0x83, 2}, {kBoth, 0x87, 2}, {kBoth, 0x88, 2}, {kBoth, 0x8C, 2},
                    {kBoth, 0x8D, 2}});
+}
+
+// Nested definitions as deep, and with as many paths through them, as a file allows: the walk of
+// the definitions neither grows the stack with the depth nor goes down a shared definition once
+// per path, and every entity of every definition still takes the colour.
+TEST_F(DrawingComparison, DeepAndWidelySharedNestedBlocksAreRecolouredWhole)
+{
+    struct Case {
+        const char* name;
+        int levels, insertsPerBlock;
+    } cases[] = {
+        {"a chain of 100,000 definitions", 100000, 1},
+        {"30 levels that each insert the next twice", 30, 2},
+        {"12 levels that each insert the next three times", 12, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetResult();
+        NestedBlocks shape;
+        shape.levels = c.levels;
+        shape.insertsPerBlock = c.insertsPerBlock;
+        WriteBytes(dir.File("old.dxf"), NestedBlocksDxf(shape));
+        // In the new drawing the top reference is gone (deleted) ...
+        shape.topReference = false;
+        WriteBytes(dir.File("new.dxf"), NestedBlocksDxf(shape));
+        oldDb = LoadDrawing(dir.File("old.dxf"));
+        newDb = LoadDrawing(dir.File("new.dxf"));
+        ASSERT_TRUE(oldDb && newDb);
+        CompareDrawings(oldDb.get(), newDb.get(), BuildEnabledTypeSet(), ResultPath().c_str());
+        EXPECT_EQ(Entries(RESULT_SECTION_DELETE), (Strings{"21_INSERT"}));
+        std::vector<ColourCheck> checks = {{kBoth, kNestedModelLine, 252}, {kOld, kNestedTopReference, AcDb::kColorByLayer}};
+        for (int level = 0; level < c.levels; ++level) {
+            checks.push_back({kOld, BlockLineHandle(level), 1});
+            if (level + 1 == c.levels) continue;
+            for (int copy = 0; copy < c.insertsPerBlock; ++copy) checks.push_back({kOld, BlockInsertHandle(level, copy), 1});
+        }
+        // ... and its definitions, which no one recoloured there, keep their colours.
+        checks.push_back({kNew, BlockLineHandle(0), AcDb::kColorByLayer});
+        checks.push_back({kNew, BlockLineHandle(c.levels - 1), AcDb::kColorByLayer});
+        for (const ColourCheck& check : checks) {
+            const int colour = ColourOf(check.side == kNew ? *newDb : *oldDb, check.handle);
+            if (colour != check.colour) {
+                ADD_FAILURE() << std::hex << check.handle << " has colour " << std::dec << colour << ", not " << check.colour;
+                break;
+            }
+        }
+    }
+}
+
+// A definition reached along several paths in one recolouring takes the colour like any other, and
+// a later recolouring of the same definitions (another reference's) still reaches all of them.
+TEST_F(DrawingComparison, ADefinitionReachedAlongSeveralPathsIsRecolouredLikeAnyOther)
+{
+    NestedBlocks shape;
+    shape.levels = 4;
+    shape.insertsPerBlock = 2;
+    WriteBytes(dir.File("shared.dxf"), NestedBlocksDxf(shape));
+    oldDb = LoadDrawing(dir.File("shared.dxf"));
+    ASSERT_TRUE(oldDb);
+    {
+        HeldEntity top(*oldDb, kNestedTopReference);
+        RecolourEntity(top.get(), 5);
+    }
+    for (int level = 0; level < 4; ++level) EXPECT_EQ(ColourOf(*oldDb, BlockLineHandle(level)), 5) << level;
+    EXPECT_EQ(ColourOf(*oldDb, BlockInsertHandle(2, 1)), 5);
+    EXPECT_EQ(ColourOf(*oldDb, kNestedTopReference), AcDb::kColorByLayer);
+    {
+        // A second reference, recoloured later, wins everywhere below it.
+        HeldEntity top(*oldDb, kNestedTopReference);
+        RecolourEntity(top.get(), 6);
+    }
+    for (int level = 0; level < 4; ++level) EXPECT_EQ(ColourOf(*oldDb, BlockLineHandle(level)), 6) << level;
 }
 
 TEST_F(DrawingComparison, WhatCannotBeOpenedIsPassedOverAndTheRestIsRecoloured)

@@ -127,6 +127,26 @@ TEST_F(EntityComparison, EqualModifiedAndTheToleranceOfRealsAndCoordinates)
     });
 }
 
+// A value that is no number at all differs from every number however close, and equals itself:
+// a coordinate damaged into "nan" is a change, an unchanged "nan" is none.
+TEST_F(EntityComparison, NotANumberDiffersFromEveryNumberAndEqualsItself)
+{
+    const std::string nanLine = Edited(kLine40, {{" 10 0.0", " 10 nan"}});
+    RunCases({
+        {"x became nan", kLine40, {{" 10 0.0", " 10 nan"}}, kNone, kCompareModified, 0x40},
+        {"nan became x", nanLine, {{" 10 nan", " 10 0.0"}}, kNone, kCompareModified, 0x40},
+        {"nan stayed nan", nanLine, {}, kNone, kCompareEqual, 0x40},
+        {"nan written with a sign", nanLine, {{" 10 nan", " 10 -nan"}}, kNone, kCompareEqual, 0x40},
+        {"nan became infinity", nanLine, {{" 10 nan", " 10 inf"}}, kNone, kCompareModified, 0x40},
+        {"y became nan", kLine40, {{" 21 0.0", " 21 nan"}}, kNone, kCompareModified, 0x40},
+        {"z became nan", kLine40, {{" 31 0.0", " 31 nan"}}, kNone, kCompareModified, 0x40},
+        {"z became nan with the z axis ignored", kLine40, {{" 31 0.0", " 31 nan"}}, kZAxisOn, kCompareEqual, 0x40},
+        {"a real group became nan", kThickLine, {{" 39 0.0", " 39 nan"}}, kNone, kCompareModified, 0x40},
+        {"an extended-data real became nan", kCircleWithData, {{"1040 0.0", "1040 nan"}}, kNone, kCompareModified,
+         0x41},
+    });
+}
+
 TEST_F(EntityComparison, EachIgnoreOptionHidesOnlyItsGroupWhereBothListsHoldIt)
 {
     RunCases({

@@ -1,5 +1,6 @@
 #include "ConsoleRun.h"
 #include "DrawingFixtures.h"
+#include "FifoGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,37 @@ TEST(ConsoleHost, EndOfInputInsideAPromptCancelsAndFails)
     EXPECT_TRUE(Holds(run.output, "Path of drawing 1:")) << run.output;
     EXPECT_TRUE(Holds(run.output, "*Cancel*")) << run.output;
     EXPECT_EQ(run.status, 1);
+}
+
+// A FIFO named as a drawing, to OPEN and to either prompt of -CMPDWG: refused with the usual line,
+// and the script goes on, instead of the host waiting for someone to write to it.
+TEST(ConsoleHost, AFifoNamedAsADrawingIsRefusedAndTheHostGoesOn)
+{
+    fixtures::ScratchDir dir;
+    const std::string fifo = dir.File("pipe.dwg");
+    ASSERT_TRUE(fixtures::MakeFifo(fifo));
+    fixtures::WriteBytes(dir.File("settings.ini"), "[CMP]\nTempPath=" + dir.Path() + "\n");
+    const std::string module = dir.File("dwgdelta.arx");
+    std::filesystem::copy_file(ModulePath(kRelease), module);
+    const std::string plan = std::string(DWGDELTA_SOURCE_DIR) + "/samples/plan-rev1.dxf";
+    const struct {
+        const char* what;
+        std::string script;
+        std::string refusal;
+    } cases[] = {
+        {"OPEN", "OPEN\n" + fifo + "\nARX\n?\n", "Cannot open drawing \"" + fifo + "\""},
+        {"drawing 1", "-CMPDWG\n" + fifo + "\n" + plan + "\nARX\n?\n", "Open file " + fifo + " failed."},
+        {"drawing 2", "-CMPDWG\n" + plan + "\n" + fifo + "\nARX\n?\n", "Open file " + fifo + " failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostRun run;
+        EXPECT_TRUE(fixtures::ReturnsWhileFifoWaits(fifo, [&] { run = RunHost(kRelease, c.script, {"--load", module}); }))
+            << "the host waited on the FIFO";
+        EXPECT_TRUE(Holds(run.output, c.refusal)) << run.output;
+        EXPECT_TRUE(Holds(run.output, module)) << "the script went on after the refusal: " << run.output;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("compare_pipe_dwg"))) << "nothing is written";
+    }
 }
 
 TEST(ConsoleHost, SettingsFileLiesBesideTheModuleWhateverItIsCalled)

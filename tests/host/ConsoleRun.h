@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +30,9 @@ inline HostRun RunHost(int release, const std::string& script, const std::vector
 {
     HostRun run;
     int input[2], output[2];
-    if (pipe(input) != 0 || pipe(output) != 0) return run;
+    // Closed on exec: hosts started at once from several threads must not hold each other's pipes
+    // open (a host reads its script up to the end of its input).
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) return run;
     pid_t child = fork();
     if (child == 0) {
         dup2(input[0], 0);

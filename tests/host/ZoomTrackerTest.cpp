@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Notifications as the host sends them, and the flag after each.
@@ -46,6 +51,27 @@ TEST(ZoomTracker, FollowsTheZoomCommandByItsExactName)
         }
         acedEditor->sendCommandEnded(ACRX_T("ZOOM"));
     }
+}
+
+// The tracker made before the host's services (its static comes first, the services inside its
+// construction) still leaves the editor while the editor is there: the services end after every
+// module's static objects, whatever was used first. The probe runs with freed memory scribbled over
+// (and no per-thread cache of freed blocks, which would keep them as they were), so that a call into
+// freed services crashes it.
+TEST(ZoomTracker, LeavesTheEditorBeforeTheHostsServicesEndWhateverWasUsedFirst)
+{
+    const std::string probe = std::string(DWGDELTA_BINARY_DIR) + "/tests/teardown_probe" + std::to_string(CADPLATFORM_RELEASE);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165", 1);
+        execl(probe.c_str(), probe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the probe died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -17,7 +17,12 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fixtures;
 
@@ -186,6 +191,201 @@ TEST_F(CompareJob, AResultFolderThatCannotBeMadeShowsTheSaveFailure)
     EXPECT_NE(commandLine.printed.find("Save result file failed."), std::string::npos) << commandLine.printed;
     EXPECT_EQ(acDocManager->documentCount(), 0) << "nothing is shown";
     EXPECT_EQ(ReadBytes(dir.File("not-a-folder")), "x");
+}
+
+// ---- Result folders that are not the user's own, or hold what a write would follow ----------------
+
+// Another user, for the cases that need a folder or file of someone else's (only root can make one).
+constexpr uid_t kAnotherUser = 54321;
+
+bool CanGiveAway()
+{
+    return geteuid() == 0;
+}
+
+// Every entry under a folder by its relative path, with what it is: a file's bytes and owner, a
+// link's target, a folder. What a case compares before and after.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        struct stat info {};
+        ::lstat(it->path().c_str(), &info);
+        std::string what = "owner " + std::to_string(info.st_uid) + ": ";
+        if (S_ISLNK(info.st_mode)) what += "link to " + std::filesystem::read_symlink(it->path(), error).string();
+        else if (S_ISDIR(info.st_mode)) what += "folder";
+        else what += ReadBytes(it->path().string());
+        entries[std::filesystem::relative(it->path(), folder).string()] = what;
+    }
+    return entries;
+}
+
+std::set<std::string> Names(const std::map<std::string, std::string>& tree)
+{
+    std::set<std::string> names;
+    for (const auto& [name, what] : tree) names.insert(name);
+    return names;
+}
+
+// Planted by another user, or left by an earlier run, in the result folder of plan-rev1.dxf: the job
+// writes nothing (not into the folder, not through a link, not over a file it must not replace),
+// says "Save result file failed." and shows nothing.
+TEST_F(CompareJob, AResultFolderOrFileThatIsNotPlainlyTheUsersOwnIsRefusedAndNothingIsWritten)
+{
+    const std::string plan = Samples() + "plan-rev1.dxf";
+    const std::string results = dir.File("results");
+    const std::string folder = results + "/compare_plan-rev1_dxf";
+    const std::string privateFile = dir.File("elsewhere/private.txt");
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;  // false: the case cannot be made here
+    } cases[] = {
+        {"the result folder is a link to another folder",
+         [&] {
+             std::filesystem::create_directory_symlink(dir.File("elsewhere"), folder);
+             return true;
+         }},
+        {"the result file is a link to a private file",
+         [&] {
+             std::filesystem::create_directory(folder);
+             std::filesystem::create_symlink(privateFile, folder + "/cmp.txt");
+             return true;
+         }},
+        {"a result drawing is a link to a private file",
+         [&] {
+             std::filesystem::create_directory(folder);
+             std::filesystem::create_symlink(privateFile, folder + "/compare2.dwg");
+             return true;
+         }},
+        {"the result file is a folder",
+         [&] {
+             std::filesystem::create_directories(folder + "/cmp.txt");
+             return true;
+         }},
+        {"the result folder is a file", [&] {
+             WriteBytes(folder, "not a folder");
+             return true;
+         }},
+        {"the result folder is another user's",
+         [&] {
+             std::filesystem::create_directory(folder);
+             return CanGiveAway() && ::chown(folder.c_str(), kAnotherUser, kAnotherUser) == 0;
+         }},
+        {"the result file is another user's",
+         [&] {
+             std::filesystem::create_directory(folder);
+             WriteBytes(folder + "/cmp.txt", "[COUNT]\nDIFF=0\n");
+             return CanGiveAway() && ::chown((folder + "/cmp.txt").c_str(), kAnotherUser, kAnotherUser) == 0;
+         }},
+    };
+    UseResultFolder(results);
+    GetResultBaseFolder();  // the default base folder, made at every call, is there before and after
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(results);
+        std::filesystem::remove_all(dir.File("elsewhere"));
+        std::filesystem::create_directory(results);
+        std::filesystem::create_directory(dir.File("elsewhere"));
+        WriteBytes(privateFile, "mine alone\n");
+        if (!c.plant()) {
+            std::cout << "skipped (needs root): " << c.what << "\n";
+            continue;
+        }
+        const std::map<std::string, std::string> before = Tree(dir.Path());
+        commandLine.printed.clear();
+        EXPECT_FALSE(RunCompareJob(T(plan).c_str(), T(plan).c_str(), true));
+        EXPECT_NE(commandLine.printed.find("Save result file failed."), std::string::npos) << commandLine.printed;
+        EXPECT_EQ(commandLine.printed.find("modified,"), std::string::npos) << "nothing is shown";
+        EXPECT_EQ(acDocManager->documentCount(), 0);
+        EXPECT_EQ(Tree(dir.Path()), before) << "nothing was written anywhere";
+        EXPECT_EQ(ReadBytes(privateFile), "mine alone\n");
+    }
+}
+
+// A result folder of the user's own that others could write into is closed to them first.
+TEST_F(CompareJob, AResultFolderOpenToOthersIsClosedToThemAndUsed)
+{
+    const std::string folder = dir.File("results/compare_plan-rev1_dxf");
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    UseResultFolder(dir.File("results"));
+    const std::string plan = Samples() + "plan-rev1.dxf";
+    EXPECT_TRUE(RunCompareJob(T(plan).c_str(), T(plan).c_str(), false)) << commandLine.printed;
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(Names(Tree(folder)), (std::set<std::string>{"cmp.txt", "compare1.dwg", "compare2.dwg"}));
+}
+
+// Both default base folders taken by someone else (or by a link, or a file): the job says so and
+// writes nothing, rather than results in a relative folder of whatever folder is current.
+TEST_F(CompareJob, WithoutABaseFolderOfTheUsersOwnTheJobRefusesAndSaysWhy)
+{
+    const std::string shared = dir.File("tmp/kedoCmp");
+    const std::string own = shared + "-" + std::to_string(getuid());
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> take;
+    } cases[] = {
+        {"links", [&](const std::string& path) {
+             std::filesystem::create_directory_symlink(dir.File("elsewhere"), path);
+             return true;
+         }},
+        {"files", [&](const std::string& path) {
+             WriteBytes(path, "x");
+             return true;
+         }},
+        {"another user's folders", [&](const std::string& path) {
+             std::filesystem::create_directory(path);
+             return CanGiveAway() && ::chown(path.c_str(), kAnotherUser, kAnotherUser) == 0;
+         }},
+    };
+    const std::string current = dir.File("current");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::string plan = Samples() + "plan-rev1.dxf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {shared, own, dir.File("elsewhere"), current}) std::filesystem::remove_all(path);
+        std::filesystem::create_directory(dir.File("elsewhere"));
+        std::filesystem::create_directory(current);
+        if (!c.take(shared) || !c.take(own)) {
+            std::cout << "skipped (needs root): " << c.what << "\n";
+            continue;
+        }
+        EXPECT_EQ(U(GetResultBaseFolder()), "");
+        commandLine.printed.clear();
+        std::filesystem::current_path(current);
+        const bool done = RunCompareJob(T(plan).c_str(), T(plan).c_str(), true);
+        std::filesystem::current_path(previous);
+        EXPECT_FALSE(done);
+        EXPECT_NE(commandLine.printed.find("No result folder of your own: " + shared + "/ and " + own + "/"),
+                  std::string::npos)
+            << commandLine.printed;
+        EXPECT_EQ(commandLine.printed.find("modified,"), std::string::npos) << "nothing is shown";
+        EXPECT_EQ(Names(Tree(current)), std::set<std::string>{}) << "nothing in the current folder";
+        EXPECT_EQ(Names(Tree(dir.File("elsewhere"))), std::set<std::string>{}) << "nothing through a link";
+    }
+}
+
+// A result file that cannot be written (a stale read-only one of an earlier run) fails the job
+// before anything else is written, and its old counts are never shown as this comparison's.
+TEST_F(CompareJob, AResultFileThatCannotBeWrittenFailsTheJobAndShowsNothing)
+{
+    const std::string folder = dir.File("results/compare_plan-rev1_dxf");
+    std::filesystem::create_directories(folder);
+    const std::string stale = "[COUNT]\nDIFF=3\nDELETE=4\nADD=5\n";
+    WriteBytes(folder + "/cmp.txt", stale);
+    WriteLock readOnly(folder + "/cmp.txt");
+    if (!readOnly.Holds()) GTEST_SKIP() << "this process can write a read-only file";
+    UseResultFolder(dir.File("results"));
+    commandLine.replies = {Samples() + "plan-rev1.dxf", Samples() + "plan-rev2.dxf"};
+    CmdCompareCommandLine();
+    EXPECT_NE(commandLine.printed.find("Save result file failed."), std::string::npos) << commandLine.printed;
+    EXPECT_EQ(commandLine.printed.find("modified,"), std::string::npos) << commandLine.printed;
+    EXPECT_EQ(acDocManager->documentCount(), 0);
+    EXPECT_EQ(ReadBytes(folder + "/cmp.txt"), stale);
+    EXPECT_EQ(Names(Tree(folder)), std::set<std::string>{"cmp.txt"});
 }
 
 TEST_F(CompareJob, PromptsEndTheCommandOnEscOrOnANameThatDoesNotExist)

@@ -43,11 +43,24 @@ ACHAR* CopyText(const std::string& utf8)
 }
 
 // Released items wait here for the next list: a comparison builds and drops two lists of some
-// twenty items for every pair of entities.
-std::vector<resbuf*>& FreeItems()
+// twenty items for every pair of entities. When the list ends (at exit) its items go back to the C
+// library, and an item released after that (by a static object that ends later) is freed at once.
+bool g_freeItemsEnded = false;
+
+struct FreeItemList {
+    std::vector<resbuf*> items;
+    ~FreeItemList()
+    {
+        for (resbuf* item : items) std::free(item);
+        items.clear();
+        g_freeItemsEnded = true;
+    }
+};
+
+std::vector<resbuf*>* FreeItems()
 {
-    static std::vector<resbuf*> items;
-    return items;
+    static FreeItemList list;
+    return g_freeItemsEnded ? nullptr : &list.items;
 }
 
 constexpr size_t kFreeItemsKept = 4096;
@@ -71,11 +84,11 @@ ACHAR* TextOf(const dxf::Drawing& drawing, const dxf::Tag& tag)
 
 resbuf* NewItem(short type)
 {
-    std::vector<resbuf*>& free = FreeItems();
+    std::vector<resbuf*>* free = FreeItems();
     resbuf* item = nullptr;
-    if (!free.empty()) {
-        item = free.back();
-        free.pop_back();
+    if (free && !free->empty()) {
+        item = free->back();
+        free->pop_back();
         *item = resbuf{};
     } else {
         item = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
@@ -86,8 +99,8 @@ resbuf* NewItem(short type)
 
 void ReleaseItem(resbuf* item)
 {
-    std::vector<resbuf*>& free = FreeItems();
-    if (free.size() < kFreeItemsKept) free.push_back(item);
+    std::vector<resbuf*>* free = FreeItems();
+    if (free && free->size() < kFreeItemsKept) free->push_back(item);
     else std::free(item);
 }
 

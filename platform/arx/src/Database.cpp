@@ -278,20 +278,46 @@ uint32_t DatabaseImpl::FindHandle(uint64_t handle) const
     return added == addedHandles.end() ? kNone : added->second;
 }
 
+namespace {
+
+// The key of a name for EqualsNoCase's comparison: ASCII letters in upper case.
+std::string NameKey(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return key;
+}
+
+}  // namespace
+
 AcDbObjectId DatabaseImpl::BlockRecordNamed(const std::string& utf8Name)
 {
-    for (const BlockInfo& block : blocks) {
-        if (EqualsNoCase(block.name, utf8Name) && block.record != kNone) return IdOf(block.record);
+    if (const std::vector<uint32_t>* named = BlocksNamed(utf8Name)) {
+        for (uint32_t b : *named) {
+            if (blocks[b].record != kNone) return IdOf(blocks[b].record);
+        }
     }
     return AcDbObjectId::kNull;
 }
 
+void DatabaseImpl::AddBlock(BlockInfo block)
+{
+    blocksByName[NameKey(block.name)].push_back(static_cast<uint32_t>(blocks.size()));
+    blocks.push_back(std::move(block));
+}
+
+const std::vector<uint32_t>* DatabaseImpl::BlocksNamed(std::string_view utf8Name) const
+{
+    auto found = blocksByName.find(NameKey(utf8Name));
+    return found == blocksByName.end() ? nullptr : &found->second;
+}
+
 uint32_t DatabaseImpl::BlockNamed(std::string_view utf8Name) const
 {
-    for (uint32_t b = 0; b < blocks.size(); ++b) {
-        if (EqualsNoCase(blocks[b].name, utf8Name)) return b;
-    }
-    return kNone;
+    const std::vector<uint32_t>* named = BlocksNamed(utf8Name);
+    return named ? named->front() : kNone;
 }
 
 std::vector<uint32_t> DatabaseImpl::SubEntitiesOf(uint32_t record) const
@@ -337,10 +363,8 @@ void DatabaseImpl::Index()
     // Block table records by handle and by name, known before the BLOCKS and ENTITIES sections.
     std::unordered_map<uint64_t, uint32_t> blockByRecordHandle;
     auto blockByName = [this](std::string_view name) -> uint32_t {
-        for (uint32_t b = 0; b < blocks.size(); ++b) {
-            if (EqualsNoCase(blocks[b].name, name)) return b;
-        }
-        return kNone;
+        const std::vector<uint32_t>* named = BlocksNamed(name);
+        return named ? named->front() : kNone;
     };
 
     uint32_t currentTable = kNone;
@@ -408,7 +432,7 @@ void DatabaseImpl::Index()
                         if (handle) blockByRecordHandle.emplace(handle, record.aux);
                         break;
                     }
-                    blocks.push_back(std::move(block));
+                    AddBlock(std::move(block));
                 }
             }
             records.push_back(record);
@@ -431,7 +455,7 @@ void DatabaseImpl::Index()
                     // No block record for it (R12, or a damaged table): the loader makes one.
                     BlockInfo info;
                     info.name = name;
-                    blocks.push_back(std::move(info));
+                    AddBlock(std::move(info));
                     block = static_cast<uint32_t>(blocks.size() - 1);
                 }
                 blocks[block].begin = index;
@@ -593,14 +617,14 @@ void DatabaseImpl::Index()
     if (modelSpace == kNone) {
         BlockInfo info;
         info.name = kModelSpaceName;
-        blocks.push_back(std::move(info));
+        AddBlock(std::move(info));
         modelSpace = static_cast<uint32_t>(blocks.size() - 1);
         makeBlockRecord(modelSpace);
     }
     if (paperSpace == kNone) {
         BlockInfo info;
         info.name = kPaperSpaceName;
-        blocks.push_back(std::move(info));
+        AddBlock(std::move(info));
         paperSpace = static_cast<uint32_t>(blocks.size() - 1);
         makeBlockRecord(paperSpace);
     }
@@ -609,6 +633,8 @@ void DatabaseImpl::Index()
     // R12 files name the spaces $MODEL_SPACE and $PAPER_SPACE; the table answers to the usual names.
     blocks[modelSpace].name = kModelSpaceName;
     blocks[paperSpace].name = kPaperSpaceName;
+    blocksByName.clear();
+    for (uint32_t b = 0; b < blocks.size(); ++b) blocksByName[NameKey(blocks[b].name)].push_back(b);
     for (uint32_t b = 0; b < blocks.size(); ++b) {
         if (StartsWithNoCase(blocks[b].name, kPaperSpaceName)) blocks[b].isPaperSpace = true;
         if (blocks[b].begin != kNone) records[blocks[b].begin].owner = blocks[b].record;

@@ -69,6 +69,9 @@ struct DatabaseImpl {
     std::vector<ObjectRecord> records;
     std::vector<uint32_t> entitySequence;  // entity records in file order, sub-entities after owners
     std::vector<BlockInfo> blocks;
+    // Block indices by name (upper case), in the order of blocks: a drawing of many blocks looks a
+    // block up by name once per reference, which a walk over all blocks would make quadratic.
+    std::unordered_map<std::string, std::vector<uint32_t>> blocksByName;
     std::vector<TableInfo> tables;
     uint32_t blockTable = kNone;   // index into tables
     uint32_t layerTable = kNone;
@@ -88,6 +91,9 @@ struct DatabaseImpl {
     uint32_t FindHandle(uint64_t handle) const;  // record index, or kNone
     // The block table record of the block of that name (case-blind), or null.
     AcDbObjectId BlockRecordNamed(const std::string& utf8Name);
+    void AddBlock(BlockInfo block);
+    // The blocks of that name (case-blind), in order; null when there is none.
+    const std::vector<uint32_t>* BlocksNamed(std::string_view utf8Name) const;
     uint32_t BlockNamed(std::string_view utf8Name) const;  // index into blocks, or kNone
     // The vertices, attributes and sequence end that follow an entity, in order.
     std::vector<uint32_t> SubEntitiesOf(uint32_t record) const;

@@ -18,6 +18,7 @@ struct HostServices {
     HostServices();
 };
 
+// Made on first use; they end after every static object of the program and of its modules.
 HostServices& TheHostServices();
 
 // Module, group and command names compare without case, as the host's do.

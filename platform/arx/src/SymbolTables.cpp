@@ -130,6 +130,20 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     id = AcDbObjectId::kNull;
     if (!name || !impl() || tableIndex() == kNone) return Acad::eInvalidInput;
     const std::string wanted = arx::FromAchar(name);
+    if (tableIndex() == impl()->blockTable) {
+        // Through the index of block names: every reference looks its block up here. Only block
+        // records answer (a damaged table may hold other records too).
+        if (const std::vector<uint32_t>* named = impl()->BlocksNamed(wanted)) {
+            for (uint32_t b : *named) {
+                const uint32_t entry = impl()->blocks[b].record;
+                if (entry == kNone || impl()->records[entry].owner != impl()->tables[tableIndex()].record) continue;
+                if (!getErased && impl()->records[entry].is(arx::kErased)) continue;
+                id = AcDbObjectId(impl(), entry);
+                return Acad::eOk;
+            }
+        }
+        return Acad::eKeyNotFound;
+    }
     for (uint32_t entry : impl()->tables[tableIndex()].entries) {
         if (!getErased && impl()->records[entry].is(arx::kErased)) continue;
         if (arx::EqualsNoCase(EntryName(*impl(), entry), wanted)) {

@@ -12,10 +12,27 @@ HostServices::HostServices()
     registry.atPut(ACED_EDITOR_OBJ, &editor);
 }
 
+namespace {
+
+HostServices* g_services = nullptr;  // made on first use, ended by EndHostServices
+
+// The host's services end last, in this library's finaliser: the runtime runs the finalisers after
+// every exit handler, and the static objects of the modules and of the program end among those. So
+// a module's object that leaves the editor in its destructor (the zoom tracker) finds the editor
+// there, whether it or the services came first; a function-local static here would end before a
+// static made earlier, and leave that one calling into freed services.
+__attribute__((destructor)) void EndHostServices()
+{
+    delete g_services;
+    g_services = nullptr;
+}
+
+}  // namespace
+
 HostServices& TheHostServices()
 {
-    static HostServices services;
-    return services;
+    if (!g_services) g_services = new HostServices;
+    return *g_services;
 }
 
 bool SameNameNoCase(const std::basic_string<ACHAR>& a, const ACHAR* b)

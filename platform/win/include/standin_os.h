@@ -37,6 +37,27 @@ BOOL EnsurePrivateDirectoryW(const wchar_t* path);
 #define EnsurePrivateDirectory EnsurePrivateDirectoryA
 #endif
 
+// ---- Folders held by one writer --------------------------------------------------------------------
+// Holds a folder for the files of one writer, as EnsurePrivateDirectory makes sure of it (made
+// private when missing, refused when it is a link, no folder or another user's), and locks it
+// against every other process that holds it, waiting for one that holds it now to let it go. The
+// lock lies on the folder itself: nothing is added to it. INVALID_HANDLE_VALUE when refused.
+HANDLE HoldPrivateDirectoryA(const char* path);
+HANDLE HoldPrivateDirectoryW(const wchar_t* path);
+// Whether a file may be written under that name in the held folder now: the folder's path still
+// names the held folder, and the name is free or a plain file of the user's own (no link to follow,
+// no folder, device or FIFO).
+BOOL HeldDirectoryAcceptsFileA(HANDLE folder, const char* name);
+BOOL HeldDirectoryAcceptsFileW(HANDLE folder, const wchar_t* name);
+void ReleaseHeldDirectory(HANDLE folder);
+#ifdef CAD_UNICODE
+#define HoldPrivateDirectory HoldPrivateDirectoryW
+#define HeldDirectoryAcceptsFile HeldDirectoryAcceptsFileW
+#else
+#define HoldPrivateDirectory HoldPrivateDirectoryA
+#define HeldDirectoryAcceptsFile HeldDirectoryAcceptsFileA
+#endif
+
 // ---- Deleting inside one folder ------------------------------------------------------------------
 // Deletes the plain file `name` right inside `folder` (with or without its final separator) and
 // follows no symbolic link to do it: FALSE, with nothing deleted, when the folder is a link or no

@@ -1,33 +1,117 @@
 #include <standin_os.h>
 
+#include <FileDescriptor.h>
+
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-BOOL EnsurePrivate(std::string path)
+std::string WithoutTrailingSeparators(std::string path)
 {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (path.empty()) return FALSE;
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return FALSE;
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) return FALSE;
-    if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) return FALSE;
-    if (info.st_uid != geteuid()) return FALSE;
-    if ((info.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return FALSE;
-    return TRUE;
+    return path;
+}
+
+// The folder itself, never what a link of that name points to: made with access for the owner
+// only when missing, refused when it is a link, no folder or another user's, and closed to others
+// when it is open to them. Checked and changed through the descriptor, so that a link put in its
+// place meanwhile is not followed.
+cadposix::FileDescriptor OpenPrivate(const std::string& path)
+{
+    if (path.empty()) return cadposix::FileDescriptor(-1);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return cadposix::FileDescriptor(-1);
+    cadposix::FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (folder.get() < 0 || ::fstat(folder.get(), &info) != 0) return cadposix::FileDescriptor(-1);
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return cadposix::FileDescriptor(-1);
+    if ((info.st_mode & 077) != 0 && ::fchmod(folder.get(), 0700) != 0) return cadposix::FileDescriptor(-1);
+    return folder;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A folder held by HoldPrivateDirectory: its descriptor carries the lock.
+struct HeldDirectory {
+    cadposix::FileDescriptor folder;
+    std::string path;
+};
+
+HANDLE Hold(const std::string& given)
+{
+    const std::string path = WithoutTrailingSeparators(given);
+    // The folder may be replaced while we wait for its lock (another job's cleanup): then the lock
+    // holds a folder the path no longer names, and we try the new one.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        cadposix::FileDescriptor folder = OpenPrivate(path);
+        if (folder.get() < 0) return INVALID_HANDLE_VALUE;
+        int locked;
+        do {
+            locked = ::flock(folder.get(), LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) return INVALID_HANDLE_VALUE;
+        struct stat held {}, named {};
+        if (::fstat(folder.get(), &held) != 0) return INVALID_HANDLE_VALUE;
+        if (::lstat(path.c_str(), &named) != 0 || !SameFile(held, named)) continue;
+        return new HeldDirectory{std::move(folder), path};
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL AcceptsFile(HANDLE handle, const std::string& name)
+{
+    if (handle == INVALID_HANDLE_VALUE || !handle || name.empty() || name.find('/') != std::string::npos) return FALSE;
+    const HeldDirectory& held = *static_cast<const HeldDirectory*>(handle);
+    struct stat folder {}, named {};
+    if (::fstat(held.folder.get(), &folder) != 0) return FALSE;
+    if (::lstat(held.path.c_str(), &named) != 0 || !SameFile(folder, named)) return FALSE;
+    struct stat file {};
+    if (::fstatat(held.folder.get(), name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return S_ISREG(file.st_mode) && file.st_uid == ::geteuid() ? TRUE : FALSE;
 }
 
 }  // namespace
 
 BOOL EnsurePrivateDirectoryA(const char* path)
 {
-    return path ? EnsurePrivate(path) : FALSE;
+    return path && OpenPrivate(WithoutTrailingSeparators(path)).get() >= 0 ? TRUE : FALSE;
 }
 
 BOOL EnsurePrivateDirectoryW(const wchar_t* path)
 {
-    return path ? EnsurePrivate(cadtext::Utf8FromWide(path)) : FALSE;
+    return path ? EnsurePrivateDirectoryA(cadtext::Utf8FromWide(path).c_str()) : FALSE;
+}
+
+HANDLE HoldPrivateDirectoryA(const char* path)
+{
+    return path ? Hold(path) : INVALID_HANDLE_VALUE;
+}
+
+HANDLE HoldPrivateDirectoryW(const wchar_t* path)
+{
+    return path ? Hold(cadtext::Utf8FromWide(path)) : INVALID_HANDLE_VALUE;
+}
+
+BOOL HeldDirectoryAcceptsFileA(HANDLE folder, const char* name)
+{
+    return name ? AcceptsFile(folder, name) : FALSE;
+}
+
+BOOL HeldDirectoryAcceptsFileW(HANDLE folder, const wchar_t* name)
+{
+    return name ? AcceptsFile(folder, cadtext::Utf8FromWide(name)) : FALSE;
+}
+
+void ReleaseHeldDirectory(HANDLE folder)
+{
+    if (folder == INVALID_HANDLE_VALUE || !folder) return;
+    // Closing the descriptor lets the lock go.
+    delete static_cast<HeldDirectory*>(folder);
 }

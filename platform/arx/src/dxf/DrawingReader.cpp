@@ -157,7 +157,9 @@ ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing)
 ReadResult ReadFileBytes(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not blocking, and never our terminal: a FIFO or a device named as a drawing must be refused
+    // below, not waited on in open until someone writes to it. A regular file reads the same.
+    cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) return {ReadStatus::FileAccessError, 0, "cannot open " + path + ": " + std::strerror(errno)};
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
