@@ -230,8 +230,8 @@ DatabaseImpl::~DatabaseImpl()
 {
     Registry().erase(serial);
     if (drawing.editedTags.size() >= kReleasedAside) {
-        static EditedRunsReleaser* releaser = new EditedRunsReleaser;
         try {
+            static EditedRunsReleaser* releaser = new EditedRunsReleaser;
             releaser->Take(drawing.editedTags);
         } catch (...) {
             // Released here, with the rest of the drawing.
