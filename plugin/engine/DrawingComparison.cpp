@@ -12,12 +12,26 @@
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
-typedef std::unordered_set<uint64_t> SeenHandleSet;
+// The handles of the old drawing's entities, gathered in the first walk and only looked up in the
+// second: a list sorted once costs a fraction of a hashed set's memory and time.
+class SeenHandles {
+public:
+    void reserve(size_t count) { m_handles.reserve(count); }
+    void add(uint64_t handle) { m_handles.push_back(handle); }
+    void seal()
+    {
+        // The model space usually gives its entities in handle order already.
+        if (!std::is_sorted(m_handles.begin(), m_handles.end())) std::sort(m_handles.begin(), m_handles.end());
+    }
+    bool holds(uint64_t handle) const { return std::binary_search(m_handles.begin(), m_handles.end(), handle); }
+
+private:
+    std::vector<uint64_t> m_handles;
+};
 
 struct DifferenceCounters {
     int diff = 0;
@@ -103,7 +117,7 @@ public:
     {
         if (m_progress && ++m_done % m_every == 0) m_progress->entitiesDone(m_done, m_total);
     }
-    // Known when progress is shown: the size the seen-handle set grows to.
+    // Known when progress is shown: the number of handles the first walk gathers.
     size_t oldEntities() const { return m_old; }
 
 private:
@@ -230,7 +244,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     DeferredResultWrites deferred(resultFilePath);
     bool written = true;
 
-    SeenHandleSet seen;
+    SeenHandles seen;
     DifferenceCounters counters;
     ProgressCounter counter(progress, oldDatabase, newDatabase);
     seen.reserve(counter.oldEntities());
@@ -244,7 +258,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         if (oldWalk->getEntity(entity, AcDb::kForWrite, false) != Acad::eOk) continue;
         AcDbHandle handle;
         entity->getAcDbHandle(handle);
-        seen.insert(handle.value());
+        seen.add(handle.value());
         const int32_t typeCode = ClassifyEntity(entity);
         if (!IsEnabled(enabledTypes, typeCode)) {
             RecolourEntity(entity, kUnchangedColour);
@@ -268,6 +282,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         }
     }
     oldWalk.reset();
+    seen.seal();
 
     std::unique_ptr<AcDbBlockTableRecordIterator> newWalk = ModelSpaceIterator(newDatabase);
     if (!newWalk) return deferred.finish() && written;
@@ -280,7 +295,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         entity->getAcDbHandle(handle);
         if (!IsEnabled(enabledTypes, typeCode)) {
             RecolourEntity(entity.get(), kUnchangedColour);
-        } else if (seen.count(handle.value()) == 0) {
+        } else if (!seen.holds(handle.value())) {
             RecolourEntity(entity.get(), colourAdd);
             written = WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath) && written;
         }

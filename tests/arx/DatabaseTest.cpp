@@ -583,6 +583,47 @@ TEST(DrawingWithRepeatedHandles, ManyHandlesInNoOrderAreFoundAsInFileOrder)
     entity->close();
 }
 
+TEST(RecolouredDrawings, ClosedOneAfterAnotherLeaveTheirSavedColoursAndTheNextDrawingWhole)
+{
+    // Enough recoloured entities that a closed drawing's edited runs are released aside, while
+    // the next drawing is read, recoloured and saved.
+    constexpr int kCount = 12000;
+    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    char handle[20];
+    for (int i = 0; i < kCount; ++i) {
+        std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
+        text += std::string("  0\nLINE\n  5\n") + handle + "\n  8\n0\n 10\n" + std::to_string(i) + "\n 20\n0\n 11\n1\n 21\n1\n";
+    }
+    text += "  0\nENDSEC\n  0\nEOF\n";
+    ScratchDir dir;
+    WriteBytes(dir.File("lines.dxf"), text);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string copy = dir.File("lines-" + std::to_string(round) + ".dxf");
+        {
+            auto db = LoadDrawing(dir.File("lines.dxf"));
+            ASSERT_TRUE(db);
+            for (int i = 0; i < kCount; ++i) {
+                AcDbEntity* entity = nullptr;
+                ASSERT_EQ(acdbOpenAcDbEntity(entity, IdOf(*db, 0x100 + i), AcDb::kForWrite), Acad::eOk);
+                entity->setColorIndex(static_cast<Adesk::UInt16>(1 + (i + round) % 250));
+                entity->close();
+            }
+            ASSERT_EQ(db->saveAs(T(copy).c_str()), Acad::eOk);
+        }
+        auto saved = LoadDrawing(copy);
+        ASSERT_TRUE(saved);
+        int wrong = 0;
+        for (int i = 0; i < kCount; ++i) {
+            AcDbEntity* entity = nullptr;
+            ASSERT_EQ(acdbOpenAcDbEntity(entity, IdOf(*saved, 0x100 + i), AcDb::kForRead), Acad::eOk);
+            wrong += entity->colorIndex() != 1 + (i + round) % 250;
+            entity->close();
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(DrawingFiles, AreRefusedWithAStatusThatSaysWhy)
 {
     ScratchDir dir;

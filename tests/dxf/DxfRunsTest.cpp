@@ -5,6 +5,8 @@
 
 #include "dxf/TagSplitter.h"
 
+#include "ScratchFolder.h"
+
 #include <string>
 #include <vector>
 
@@ -127,6 +129,33 @@ TEST(DxfRunsBinary, WrittenInRunsAsInOnePass)
     const dxf::Drawing drawing = dxftest::Read(dxf.bytes());
     EXPECT_EQ(dxf::WriteDrawingBytes(drawing, 1), dxf.bytes());
     for (size_t runs : {2, 3, 7, 400}) EXPECT_EQ(dxf::WriteDrawingBytes(drawing, runs), dxf.bytes()) << "runs " << runs;
+}
+
+TEST(DxfRunsFile, ALargeDrawingWrittenToAFileIsTheBytesOfOnePass)
+{
+    // Large enough that the file's pieces are written side by side, each at its place.
+    fixtures::ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    const std::string text = Entities(320000, "\n") + "  0\nEOF\n";
+    ASSERT_GT(text.size(), 20u << 20);
+    dxf::Drawing drawing;
+    ASSERT_EQ(dxf::ReadDrawingBytes(text, drawing).status, dxf::ReadStatus::Ok);
+    const std::string target = folder.File("large.dxf");
+    ASSERT_TRUE(dxf::WriteDrawingFile(drawing, target));
+    EXPECT_TRUE(dxftest::ReadFileBytes(target) == text);
+
+    // Edited values in the drawing's pool and erased objects, spread over every piece.
+    const uint32_t last = static_cast<uint32_t>(drawing.objects.size() - 1);
+    for (uint32_t object = 2; object < last; object += 1001) drawing.objects[object].omitted = true;
+    for (uint32_t object = 5; object < last; object += 997) {
+        std::vector<dxf::Tag>& tags = drawing.EditTags(object);
+        if (tags.size() > 3) tags[3] = dxf::MakeTextTag(drawing, 8, "EDITED");
+    }
+    ASSERT_TRUE(dxf::WriteDrawingFile(drawing, target));
+    const std::string written = dxftest::ReadFileBytes(target);
+    EXPECT_TRUE(written == dxf::WriteDrawingBytes(drawing, 1));
+    EXPECT_NE(written.find("EDITED"), std::string::npos);
+    EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
 }  // namespace

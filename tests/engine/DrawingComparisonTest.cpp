@@ -649,6 +649,33 @@ TEST_F(DrawingComparison, TheCounterpartIsFoundByHandleAndMarked)
     EXPECT_NE(entity.get(), nullptr);
 }
 
+TEST_F(DrawingComparison, AddedAndDeletedEntitiesAreFoundWhateverTheHandleOrderOfTheModelSpace)
+{
+    // The old drawing's handles, gathered in its walk, are looked up in the new drawing's walk;
+    // the files need not give their entities in handle order.
+    struct Case {
+        const char* name;
+        std::vector<std::string> oldHandles, newHandles;
+        Strings deleted, added;
+    } cases[] = {
+        {"ascending", {"58", "5A", "60", "70"}, {"58", "59", "60", "61", "70"}, {"5A_LINE"}, {"59_LINE", "61_LINE"}},
+        {"descending", {"70", "60", "5A", "58"}, {"61", "60", "59", "58"}, {"70_LINE", "5A_LINE"}, {"61_LINE", "59_LINE"}},
+        {"mixed", {"60", "58", "70", "5A"}, {"5A", "71", "58", "59"}, {"60_LINE", "70_LINE"}, {"71_LINE", "59_LINE"}},
+        {"all new", {"60", "58"}, {"61", "59"}, {"60_LINE", "58_LINE"}, {"61_LINE", "59_LINE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetResult();
+        std::string oldEntities, newEntities;
+        for (const std::string& handle : c.oldHandles) oldEntities += AddedLine(handle);
+        for (const std::string& handle : c.newHandles) newEntities += AddedLine(handle);
+        Compare(Drawing(oldEntities), Drawing(newEntities));
+        EXPECT_EQ(Entries(RESULT_SECTION_DIFF), Strings{});
+        EXPECT_EQ(Entries(RESULT_SECTION_DELETE), c.deleted);
+        EXPECT_EQ(Entries(RESULT_SECTION_ADD), c.added);
+    }
+}
+
 // ---- Real drawings --------------------------------------------------------------------------------
 
 std::string HandleText(uint64_t handle)

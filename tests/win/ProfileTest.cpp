@@ -401,6 +401,30 @@ TEST_F(ProfileFile, ManyFilesReadInTurnStayApart)
     }
 }
 
+TEST_F(ProfileFile, ManyKeysAndSectionsReadInTurnStayApart)
+{
+    // More keys and sections than any conversion is kept for, read round and round; the key is
+    // also asked for from one buffer rewritten between reads, as a caller's buffer would be.
+    std::string bytes;
+    for (int s = 0; s < 12; ++s) {
+        bytes += "[S" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 12; ++k) bytes += "K" + std::to_string(k) + "=" + std::to_string(100 * s + k) + "\n";
+    }
+    WriteBytes(Utf8Path(), bytes);
+    TCHAR key[8] = {0};
+    for (int round = 0; round < 3; ++round) {
+        for (int s = 0; s < 12; ++s) {
+            const TString section = T("S" + std::to_string(s));
+            for (int k = 0; k < 12; ++k) {
+                const TString name = T("K" + std::to_string(k));
+                std::copy_n(name.c_str(), name.size() + 1, key);
+                ASSERT_EQ(GetPrivateProfileInt(section.c_str(), key, -1, Path().c_str()), UINT(100 * s + k))
+                    << "round " << round << ", section " << s << ", key " << k;
+            }
+        }
+    }
+}
+
 // ---- Atomic writes and refused writes ---------------------------------------------------------
 
 std::vector<std::string> FolderNames(const std::string& folder)

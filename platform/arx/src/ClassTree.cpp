@@ -10,6 +10,8 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 AcRxClass::AcRxClass(std::string name, AcRxClass* parent, std::string dxfName, Creator creator)
     : m_creator(creator),
@@ -184,9 +186,10 @@ AcRxClass* DimensionClass(int64_t type)
     }
 }
 
-const std::map<std::string, AcRxClass* (*)()>& EntityClassesByType()
+// Hashed: every entity of a drawing being opened is looked up here.
+const std::unordered_map<std::string_view, AcRxClass* (*)()>& EntityClassesByType()
 {
-    static const std::map<std::string, AcRxClass* (*)()> byType = {
+    static const std::unordered_map<std::string_view, AcRxClass* (*)()> byType = {
         {"LINE", &AcDbLine::desc},          {"CIRCLE", &AcDbCircle::desc},
         {"ARC", &AcDbArc::desc},            {"ELLIPSE", &AcDbEllipse::desc},
         {"SPLINE", &AcDbSpline::desc},      {"RAY", &AcDbRay::desc},
@@ -213,9 +216,10 @@ const std::map<std::string, AcRxClass* (*)()>& EntityClassesByType()
 
 }  // namespace
 
-AcRxClass* ClassOfObject(const std::string& typeName, dxf::SectionKind section, const dxf::Drawing& drawing,
+AcRxClass* ClassOfObject(const std::string& typeText, dxf::SectionKind section, const dxf::Drawing& drawing,
                          std::span<const dxf::Tag> tags)
 {
+    const std::string_view typeName = typeText;
     if (section == dxf::SectionKind::Tables) {
         if (typeName == "TABLE") {
             for (const dxf::Tag& tag : tags) {
@@ -225,10 +229,10 @@ AcRxClass* ClassOfObject(const std::string& typeName, dxf::SectionKind section, 
         }
         if (typeName == "LAYER") return AcDbLayerTableRecord::desc();
         if (typeName == "BLOCK_RECORD") return AcDbBlockTableRecord::desc();
-        return NamedClass(typeName, AcDbSymbolTableRecord::desc());
+        return NamedClass(typeText, AcDbSymbolTableRecord::desc());
     }
     if (section != dxf::SectionKind::Entities && section != dxf::SectionKind::Blocks) {
-        return NamedClass(typeName, AcDbObject::desc());
+        return NamedClass(typeText, AcDbObject::desc());
     }
     if (typeName == "POLYLINE") return PolylineClass(FirstInt(drawing, tags, 70));
     if (typeName == "VERTEX") return VertexClass(FirstInt(drawing, tags, 70));
@@ -241,7 +245,7 @@ AcRxClass* ClassOfObject(const std::string& typeName, dxf::SectionKind section, 
     const auto& byType = EntityClassesByType();
     auto found = byType.find(typeName);
     if (found != byType.end()) return found->second();
-    return NamedClass(typeName, AcDbEntity::desc());
+    return NamedClass(typeText, AcDbEntity::desc());
 }
 
 AcRxClass* TableClassOf(const std::string& tableName)

@@ -7,7 +7,12 @@
 #include <dbsymtb.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace arx {
 
@@ -22,9 +27,41 @@ std::unordered_map<int64_t, DatabaseImpl*>& Registry()
 int64_t g_nextSerial = 1;
 int64_t g_latestSerial = 0;
 
-bool IsStructural(std::string_view type)
+// The object types the indexing treats apart, told by length and first letter before any bytes
+// are compared: it asks for every object of the drawing.
+enum class IndexedType { kOther, kSection, kEndSec, kEndTab, kEof, kTable, kBlockRecord, kBlock, kEndBlk,
+                         kVertex, kAttrib, kSeqEnd, kPolyline, kInsert };
+
+IndexedType IndexedTypeOf(std::string_view type)
 {
-    return type == "SECTION" || type == "ENDSEC" || type == "ENDTAB" || type == "EOF";
+    auto is = [&](std::string_view name, IndexedType kind) { return type == name ? kind : IndexedType::kOther; };
+    if (type.empty()) return IndexedType::kOther;
+    switch (type.size()) {
+    case 3: return is("EOF", IndexedType::kEof);
+    case 5: return type[0] == 'T' ? is("TABLE", IndexedType::kTable) : is("BLOCK", IndexedType::kBlock);
+    case 6:
+        switch (type[0]) {
+        case 'E':
+            if (type == "ENDSEC") return IndexedType::kEndSec;
+            if (type == "ENDTAB") return IndexedType::kEndTab;
+            return is("ENDBLK", IndexedType::kEndBlk);
+        case 'V': return is("VERTEX", IndexedType::kVertex);
+        case 'A': return is("ATTRIB", IndexedType::kAttrib);
+        case 'S': return is("SEQEND", IndexedType::kSeqEnd);
+        case 'I': return is("INSERT", IndexedType::kInsert);
+        default: return IndexedType::kOther;
+        }
+    case 7: return is("SECTION", IndexedType::kSection);
+    case 8: return is("POLYLINE", IndexedType::kPolyline);
+    case 12: return is("BLOCK_RECORD", IndexedType::kBlockRecord);
+    default: return IndexedType::kOther;
+    }
+}
+
+bool IsStructural(IndexedType type)
+{
+    return type == IndexedType::kSection || type == IndexedType::kEndSec || type == IndexedType::kEndTab ||
+           type == IndexedType::kEof;
 }
 
 // The owner handle: the first 330 outside the application groups ({ACAD_REACTORS ... }), which
@@ -141,9 +178,65 @@ DatabaseImpl::DatabaseImpl()
     g_latestSerial = serial;
 }
 
+namespace {
+
+// The edited tag runs of closed drawings, released by a thread of their own: a recoloured drawing
+// of a million entities holds a million of them, and releasing them one by one would hold up the
+// one who closed it for most of a second. Never destroyed, so a drawing closed while the program
+// ends still finds it.
+class EditedRunsReleaser {
+public:
+    // False when no thread can be had: the caller releases them.
+    bool Take(std::deque<std::vector<dxf::Tag>>& runs)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_worker.joinable()) {
+            try {
+                m_worker = std::thread([this] { Work(); });
+            } catch (...) {
+                return false;
+            }
+        }
+        m_queue.push_back(std::move(runs));
+        m_ready.notify_one();
+        return true;
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            std::deque<std::vector<dxf::Tag>> runs;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_queue.empty(); });
+                runs = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::deque<std::vector<dxf::Tag>>> m_queue;
+    std::thread m_worker;
+};
+
+constexpr size_t kReleasedAside = 10000;  // edited objects from which their release is handed over
+
+}  // namespace
+
 DatabaseImpl::~DatabaseImpl()
 {
     Registry().erase(serial);
+    if (drawing.editedTags.size() >= kReleasedAside) {
+        try {
+            static EditedRunsReleaser* releaser = new EditedRunsReleaser;
+            releaser->Take(drawing.editedTags);
+        } catch (...) {
+            // Released here, with the rest of the drawing.
+        }
+    }
 }
 
 DatabaseImpl* DatabaseImpl::FromSerial(int64_t serialNumber)
@@ -286,7 +379,8 @@ void DatabaseImpl::Index()
         const dxf::Object& object = drawing.objects[objectIndex];
         std::span<const dxf::Tag> tags = drawing.TagsOf(object);
         if (tags.empty() || tags.front().code != 0) continue;  // comments before the first section
-        const std::string type = dxf::TextValue(drawing, tags.front());
+        const std::string typeText = dxf::TextValue(drawing, tags.front());
+        const IndexedType type = IndexedTypeOf(typeText);
 
         if (object.section == dxf::SectionKind::Header) {
             // $HANDSEED: the next handle the drawing would give.
@@ -297,9 +391,9 @@ void DatabaseImpl::Index()
             }
             continue;
         }
-        if (type == "ENDSEC" && object.section == dxf::SectionKind::Entities) entitiesEnd = objectIndex;
+        if (type == IndexedType::kEndSec && object.section == dxf::SectionKind::Entities) entitiesEnd = objectIndex;
         if (IsStructural(type)) {
-            if (type == "ENDTAB") currentTable = kNone;
+            if (type == IndexedType::kEndTab) currentTable = kNone;
             subOwner = kNone;
             continue;
         }
@@ -310,11 +404,11 @@ void DatabaseImpl::Index()
 
         ObjectRecord record;
         record.object = objectIndex;
-        record.objectClass = ClassOfObject(type, object.section, drawing, tags);
+        record.objectClass = ClassOfObject(typeText, object.section, drawing, tags);
         const uint32_t index = static_cast<uint32_t>(records.size());
 
         if (object.section == dxf::SectionKind::Tables) {
-            if (type == "TABLE") {
+            if (type == IndexedType::kTable) {
                 TableInfo table;
                 table.record = index;
                 table.name = FirstTextOf(drawing, tags, 2);
@@ -326,7 +420,7 @@ void DatabaseImpl::Index()
             } else if (currentTable != kNone) {
                 record.owner = tables[currentTable].record;
                 tables[currentTable].entries.push_back(index);
-                if (type == "BLOCK_RECORD") {
+                if (type == IndexedType::kBlockRecord) {
                     BlockInfo block;
                     block.record = index;
                     block.name = FirstTextOf(drawing, tags, 2);
@@ -350,7 +444,7 @@ void DatabaseImpl::Index()
             record.sequence = static_cast<uint32_t>(entitySequence.size());
             entitySequence.push_back(index);
 
-            if (type == "BLOCK") {
+            if (type == IndexedType::kBlock) {
                 std::string name = FirstTextOf(drawing, tags, 2);
                 uint64_t ownerHandle = OwnerHandleOf(drawing, tags);
                 uint32_t block = kNone;
@@ -371,7 +465,7 @@ void DatabaseImpl::Index()
                 records.push_back(record);
                 continue;
             }
-            if (type == "ENDBLK") {
+            if (type == IndexedType::kEndBlk) {
                 if (currentBlock != kNone) {
                     blocks[currentBlock].end = index;
                     record.owner = blocks[currentBlock].record;
@@ -383,18 +477,18 @@ void DatabaseImpl::Index()
             }
 
             // Vertices and attributes belong to the polyline or insert before them, up to SEQEND.
-            const bool isSub = type == "VERTEX" || type == "ATTRIB" || type == "SEQEND";
+            const bool isSub = type == IndexedType::kVertex || type == IndexedType::kAttrib || type == IndexedType::kSeqEnd;
             if (isSub && subOwner != kNone) {
                 record.flags |= kSubEntity;
                 record.owner = subOwner;
                 records.push_back(record);
-                if (type == "SEQEND") subOwner = kNone;
+                if (type == IndexedType::kSeqEnd) subOwner = kNone;
                 continue;
             }
             subOwner = kNone;
-            if (type == "POLYLINE") subOwner = index;
+            if (type == IndexedType::kPolyline) subOwner = index;
             int64_t attributesFollow = 0;
-            if (type == "INSERT" && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0) {
+            if (type == IndexedType::kInsert && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0) {
                 subOwner = index;
             }
 

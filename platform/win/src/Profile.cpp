@@ -247,6 +247,43 @@ const char* NarrowFileName(const wchar_t* fileName)
     return lastNarrow.c_str();
 }
 
+// The UTF-8 forms of the last few wide texts asked for, the oldest replaced first.
+class RecentConversions {
+public:
+    const std::string& Narrow(const wchar_t* text)
+    {
+        const std::wstring_view wanted(text);
+        // Asked for in the same turn each time: the entry after the last one found comes first.
+        for (size_t step = 0; step < kKept; ++step) {
+            const size_t at = (hint_ + step) % kKept;
+            Entry& entry = entries_[at];
+            if (!entry.used || entry.wide != wanted) continue;
+            hint_ = (at + 1) % kKept;
+            return entry.narrow;
+        }
+        Entry& entry = entries_[next_];
+        // Marked unused until both forms are in: a conversion that throws leaves no stale pair.
+        entry.used = false;
+        entry.narrow = cadtext::Utf8FromWide(wanted);
+        entry.wide = wanted;
+        entry.used = true;
+        next_ = (next_ + 1) % kKept;
+        hint_ = next_;
+        return entry.narrow;
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Entry {
+        std::wstring wide;
+        std::string narrow;
+        bool used = false;
+    };
+    Entry entries_[kKept];
+    size_t next_ = 0;
+    size_t hint_ = 0;
+};
+
 const char* Pointer(const std::optional<std::string>& text)
 {
     return text ? text->c_str() : nullptr;
@@ -282,17 +319,11 @@ UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int d
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
         if (!section || !keyName) return static_cast<UINT>(defaultValue);
-        // Readers ask for a handful of keys of one section over and over: keep the last conversions.
-        static thread_local CAD_FAST_TLS std::wstring lastSection, lastKey;
-        static thread_local CAD_FAST_TLS std::string narrowSection, narrowKey;
-        if (lastSection != section) {
-            lastSection = section;
-            narrowSection = cadtext::Utf8FromWide(section);
-        }
-        if (lastKey != keyName) {
-            lastKey = keyName;
-            narrowKey = cadtext::Utf8FromWide(keyName);
-        }
+        // Readers ask for a handful of keys of one section over and over, in turn: keep the
+        // conversions of the last few.
+        static thread_local CAD_FAST_TLS RecentConversions sections, keys;
+        const std::string& narrowSection = sections.Narrow(section);
+        const std::string& narrowKey = keys.Narrow(keyName);
         return GetPrivateProfileIntA(narrowSection.c_str(), narrowKey.c_str(), defaultValue, NarrowFileName(fileName));
     });
 }

@@ -3,6 +3,7 @@
 // says where.
 #include "dxf/DxfModel.h"
 
+#include "dxf/Chunks.h"
 #include "dxf/DrawingHeader.h"
 #include "dxf/DwgConversion.h"
 #include "dxf/ObjectGrouping.h"
@@ -38,6 +39,31 @@ void AdviseHugePages(const void* data, size_t size)
     if (stop > start) ::madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE);
 }
 
+// The pages of a large allocation just made are asked for side by side, before the one thread
+// that fills it first touches them: taking and clearing fresh pages is most of the cost of that
+// first touch. Only advice as well: where the system does not take it, the first touch does it.
+void PopulateSideBySide(const void* data, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr size_t kPage = 4096;
+    constexpr size_t kSmallest = 16u << 20;
+    if (size < kSmallest) return;
+    const auto start = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto stop = (reinterpret_cast<uintptr_t>(data) + size) & ~(kPage - 1);
+    if (stop <= start) return;
+    const size_t pages = (stop - start) / kPage;
+    const size_t runs = ChunkCount(pages, (8u << 20) / kPage);
+    RunChunks(runs, [&](size_t i) {
+        const uintptr_t from = start + pages * i / runs * kPage;
+        const uintptr_t to = start + pages * (i + 1) / runs * kPage;
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    });
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 bool IsDwg(std::string_view bytes) { return bytes.substr(0, 4) == "AC10"; }
 
 ReadResult Refuse(Drawing& drawing, ReadStatus status, uint64_t where, std::string message)
@@ -67,11 +93,13 @@ ReadResult Load(std::string bytes, Drawing& drawing)
         if (split.status == ReadStatus::Ok) {
             drawing.tags.reserve(split.tagCount);
             AdviseHugePages(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
+            PopulateSideBySide(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
             split = SplitBinaryTags(view, &drawing.tags);
         }
     } else {
         drawing.tags.reserve(CountLineFeeds(view) / 2 + 1);
         AdviseHugePages(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
+        PopulateSideBySide(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
         split = SplitAsciiTagsInParallel(view, drawing.tags);
     }
     if (split.status != ReadStatus::Ok) {
@@ -141,6 +169,7 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes)
     // One allocation of the file's size, read into directly.
     bytes.reserve(static_cast<size_t>(size));
     AdviseHugePages(bytes.data(), bytes.capacity());
+    PopulateSideBySide(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(size));
     size_t done = 0;
     while (done < bytes.size()) {

@@ -241,6 +241,37 @@ bool WriteAll(int fd, const std::vector<std::string>& pieces)
     return true;
 }
 
+// A large drawing's pieces each written at its place by a thread of its own: the system's pages
+// for the file are then taken and filled side by side rather than by one core. Small files keep
+// the one gathered write.
+bool WritePieces(int fd, const std::vector<std::string>& pieces)
+{
+    constexpr size_t kSideBySide = 16u << 20;
+    size_t total = 0;
+    std::vector<off_t> offsets;
+    offsets.reserve(pieces.size());
+    for (const std::string& piece : pieces) {
+        offsets.push_back(static_cast<off_t>(total));
+        total += piece.size();
+    }
+    if (total < kSideBySide || pieces.size() < 2) return WriteAll(fd, pieces);
+    std::atomic<bool> ok{true};
+    RunChunks(pieces.size(), [&](size_t i) {
+        const std::string& piece = pieces[i];
+        size_t done = 0;
+        while (done < piece.size() && ok.load(std::memory_order_relaxed)) {
+            const ssize_t written = ::pwrite(fd, piece.data() + done, piece.size() - done, offsets[i] + static_cast<off_t>(done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                ok = false;
+                return;
+            }
+            done += static_cast<size_t>(written);
+        }
+    });
+    return ok.load();
+}
+
 // A sibling of the target, so that the rename stays on one file system; O_EXCL and a few tries
 // keep two writers apart.
 std::string TemporarySibling(const std::string& path)
@@ -286,7 +317,7 @@ bool WriteDrawingFile(const Drawing& drawing, const std::string& path)
     }
     if (fd < 0) return false;
     cadposix::FileDescriptor file(fd);
-    bool ok = WriteAll(file.get(), bytes);
+    bool ok = WritePieces(file.get(), bytes);
     if (ok && replacing && S_ISREG(old.st_mode)) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(file.get()) == 0;
     ok = file.Close() && ok;
