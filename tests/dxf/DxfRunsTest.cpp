@@ -3,6 +3,7 @@
 // line), the same bytes written.
 #include "DxfTestSupport.h"
 
+#include "dxf/ObjectGrouping.h"
 #include "dxf/TagSplitter.h"
 
 #include "ScratchFolder.h"
@@ -118,6 +119,91 @@ TEST_P(DxfRuns, WrittenInRunsAsInOnePass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DxfRuns, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// Texts whose sections the grouping follows or refuses: unclosed and unnamed sections, comments
+// before the first one, objects of no section, a drawing cut short.
+std::vector<RunCase> GroupingCases()
+{
+    const std::string body = Entities(25, "\n");
+    const std::string tables = "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  0\nLAYER\n  2\n0\n  0\nENDTAB\n  0\nENDSEC\n";
+    std::vector<RunCase> cases = Cases();
+    cases.insert(cases.end(), {
+        {"CommentsFirst", "999\nmade here\n999\nagain\n" + tables + body + "  0\nENDSEC\n  0\nEOF\n"},
+        {"SectionNotClosed", tables + body + body + "  0\nENDSEC\n  0\nEOF\n"},
+        {"UnnamedSection", "  0\nSECTION\n  0\nLINE\n  8\n0\n  0\nENDSEC\n" + body + "  0\nENDSEC\n  0\nEOF\n"},
+        {"SectionNamedLast", tables + "  0\nSECTION\n  2\nACDSDATA\n  0\nENDSEC\n  0\nSECTION\n  0\nEOF\n"},
+        {"ObjectsBetweenSections", tables + "  0\nLINE\n  8\n0\n  0\nCIRCLE\n" + body + "  0\nENDSEC\n  0\nEOF\n"},
+        {"EndsInsideASection", tables + body, true},
+        {"EndsInsideAnUnclosedOne", body + body, true},
+        {"NoGroupZero", "999\nonly a comment\n  8\n0\n", true},
+        {"FirstIsNoSection", "  0\nLINE\n  8\n0\n" + body + "  0\nENDSEC\n  0\nEOF\n", true},
+        {"TagsBeforeTheFirstSection", "  8\n0\n" + body + "  0\nENDSEC\n  0\nEOF\n", true},
+    });
+    return cases;
+}
+
+class DxfGroupingRuns : public testing::TestWithParam<RunCase> {};
+
+TEST_P(DxfGroupingRuns, GroupedInRunsAsInOnePass)
+{
+    dxf::Drawing drawing;
+    drawing.fileBytes = GetParam().text;
+    const dxf::SplitOutcome split = dxf::SplitAsciiTags(drawing.fileBytes, &drawing.tags);
+    if (split.status != dxf::ReadStatus::Ok) return;  // refused before any grouping
+    dxf::Drawing once = drawing;
+    const dxf::ReadResult expected = dxf::GroupObjects(once, split, 1);
+    if (expected.status != dxf::ReadStatus::NotDxf) {
+        // The one pass itself, against a plain walk: an object at each group 0, leading comments
+        // one object of no section, a SECTION naming the section it opens, ENDSEC and EOF closing it.
+        std::vector<std::pair<uint32_t, dxf::SectionKind>> walked;
+        dxf::SectionKind current = dxf::SectionKind::None;
+        for (uint32_t t = 0; t < drawing.tags.size(); ++t) {
+            if (t > 0 && drawing.tags[t].code != 0) continue;
+            const std::string_view type = drawing.Bytes(drawing.tags[t]);
+            dxf::SectionKind section = current;
+            if (drawing.tags[t].code != 0) {
+                section = dxf::SectionKind::None;
+            } else if (type == "SECTION") {
+                const bool named = t + 1 < drawing.tags.size() && drawing.tags[t + 1].code == 2;
+                section = current = named ? dxf::SectionKindOfName(drawing.Bytes(drawing.tags[t + 1])) : dxf::SectionKind::Other;
+            } else if (type == "ENDSEC") {
+                current = dxf::SectionKind::None;
+            } else if (type == "EOF") {
+                section = dxf::SectionKind::None;
+            }
+            walked.emplace_back(t, section);
+        }
+        ASSERT_EQ(once.objects.size(), walked.size());
+        for (size_t i = 0; i < walked.size(); ++i) {
+            const uint32_t stop = i + 1 < walked.size() ? walked[i + 1].first : static_cast<uint32_t>(drawing.tags.size());
+            EXPECT_TRUE(once.objects[i].firstTag == walked[i].first && once.objects[i].tagCount == stop - walked[i].first &&
+                        once.objects[i].section == walked[i].second)
+                << "object " << i;
+        }
+    }
+    for (size_t runs : {2, 3, 7, 40, 400}) {
+        SCOPED_TRACE("runs " + std::to_string(runs));
+        dxf::Drawing inRuns = drawing;
+        inRuns.objects.assign(3, dxf::Object{7, 7, 1, dxf::SectionKind::Tables, true});  // replaced, not appended to
+        const dxf::ReadResult result = dxf::GroupObjects(inRuns, split, runs);
+        EXPECT_EQ(result.status, expected.status);
+        EXPECT_EQ(result.where, expected.where);
+        EXPECT_EQ(result.message, expected.message);
+        if (expected.status == dxf::ReadStatus::NotDxf) continue;
+        ASSERT_EQ(inRuns.objects.size(), once.objects.size());
+        for (size_t i = 0; i < once.objects.size(); ++i) {
+            const dxf::Object& a = inRuns.objects[i];
+            const dxf::Object& b = once.objects[i];
+            EXPECT_TRUE(a.firstTag == b.firstTag && a.tagCount == b.tagCount && a.edited == b.edited &&
+                        a.section == b.section && a.omitted == b.omitted)
+                << "object " << i;
+        }
+        EXPECT_EQ(inRuns.order, once.order);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DxfGroupingRuns, testing::ValuesIn(GroupingCases()),
                          [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(DxfRunsBinary, WrittenInRunsAsInOnePass)

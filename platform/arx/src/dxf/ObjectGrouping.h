@@ -3,13 +3,16 @@
 
 #include "dxf/DxfModel.h"
 
+#include <cstddef>
+
 namespace dxf {
 
 struct SplitOutcome;
 
 // Fills drawing.objects and drawing.order from drawing.tags. Refuses what is not DXF at all (no
-// group 0, or a first object that is no SECTION) and a file that ends inside a section.
-ReadResult GroupObjects(Drawing& drawing, const SplitOutcome& split);
+// group 0, or a first object that is no SECTION) and a file that ends inside a section. A large
+// drawing is grouped in runs side by side; runs 0 chooses their number by its size.
+ReadResult GroupObjects(Drawing& drawing, const SplitOutcome& split, size_t runs = 0);
 
 SectionKind SectionKindOfName(std::string_view name);
 
