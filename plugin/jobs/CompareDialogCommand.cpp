@@ -3,11 +3,10 @@
 #include "dialogs/DlgCmp.h"
 #include "jobs/CompareJob.h"
 #include "jobs/DirectoryComparison.h"
+#include "module/CommandDialog.h"
 #include "module/ModuleResourceScope.h"
-#include "module/ModuleStrings.h"
 #include "settings/SettingsStore.h"
 
-#include <aced.h>
 
 void CmdCompareDialog()
 {
@@ -17,10 +16,7 @@ void CmdCompareDialog()
     {
         ModuleResourceScope resources;
         CDlgCmp dialog(AfxGetMainWnd());
-        const INT_PTR answer = dialog.DoModal();
-        // With nobody to answer a dialog (the console host) it fails at once; say why.
-        if (answer == -1) acutPrintf(ModuleString(IDS_DIALOG_NEEDS_WINDOW).c_str());
-        if (answer != IDOK) return;
+        if (DoCommandDialog(dialog) != IDOK) return;
         path1 = dialog.Path1();
         path2 = dialog.Path2();
         // The mode the user saw at OK, which the dialog also wrote as ISDIR: a settings file that

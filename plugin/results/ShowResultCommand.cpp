@@ -1,11 +1,10 @@
 #include "results/ShowResultCommand.h"
 
 #include "dialogs/DlgShow.h"
+#include "module/CommandDialog.h"
 #include "module/ModuleResourceScope.h"
-#include "module/ModuleStrings.h"
 #include "results/ResultPalette.h"
 
-#include <aced.h>
 
 void CmdShowResult()
 {
@@ -16,9 +15,7 @@ void CmdShowResult()
     {
         ModuleResourceScope resources;
         CDlgShow dialog(AfxGetMainWnd());
-        const INT_PTR answer = dialog.DoModal();
-        if (answer == -1) acutPrintf(ModuleString(IDS_DIALOG_NEEDS_WINDOW).c_str());
-        accepted = answer == IDOK;
+        accepted = DoCommandDialog(dialog) == IDOK;
         if (accepted) {
             resultPath1 = dialog.ResultPath1();
             resultPath2 = dialog.ResultPath2();
