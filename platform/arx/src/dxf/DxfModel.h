@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -146,10 +147,19 @@ ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing);
 ReadResult ReadFileBytes(const std::string& path, std::string& bytes);
 
 // Writes the objects in `order`, omitted ones left out, in the drawing's own form. The file is
-// replaced atomically. Returns false when it cannot be written.
-bool WriteDrawingFile(const Drawing& drawing, const std::string& path);
+// replaced atomically. Returns false when it cannot be written. It is written piece by piece as
+// StreamDrawing hands the pieces over; 0 chooses the pieces' size and the threads by its size.
+bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes = 0, size_t threads = 0);
 // A large drawing is serialised in runs side by side; runs 0 chooses their number by its size.
 std::string WriteDrawingBytes(const Drawing& drawing, size_t runs = 0);
+
+// The bytes WriteDrawingBytes gives, handed over in pieces of about `pieceBytes` (0: a few MB)
+// that `threads` threads serialise side by side (0: by the drawing's size), each piece as soon as
+// every piece before it is serialised and its place in the file is known; the calls may come from
+// several threads at once and in any order of offsets. Only a few pieces are held at a time.
+// Returns false, and hands over nothing more, once a call returns false or a piece fails.
+using PieceWriter = std::function<bool(uint64_t offset, std::string_view bytes)>;
+bool StreamDrawing(const Drawing& drawing, const PieceWriter& write, size_t pieceBytes = 0, size_t threads = 0);
 
 // Splits a file into tags and nothing more: the floor the loader is measured against. Counts the
 // tags up to the EOF marker or the first fault.
