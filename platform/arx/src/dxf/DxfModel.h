@@ -157,7 +157,8 @@ std::string WriteDrawingBytes(const Drawing& drawing, size_t runs = 0);
 // that `threads` threads serialise side by side (0: by the drawing's size), each piece as soon as
 // every piece before it is serialised and its place in the file is known; the calls may come from
 // several threads at once and in any order of offsets. Only a few pieces are held at a time.
-// Returns false, and hands over nothing more, once a call returns false or a piece fails.
+// Returns false once a call returns false or a piece fails; the pieces then on their way end
+// there, and no piece is taken after.
 using PieceWriter = std::function<bool(uint64_t offset, std::string_view bytes)>;
 bool StreamDrawing(const Drawing& drawing, const PieceWriter& write, size_t pieceBytes = 0, size_t threads = 0);
 
