@@ -113,7 +113,9 @@ std::optional<std::string> LookUp(const char* section, const char* key, const ch
 }
 
 // The answers of the last few number reads, while nothing has changed and the file's copy needs
-// no check: the comparison asks the same handful of keys of one file for every entity.
+// no check: the comparison asks the same handful of keys of one file for every entity. Each
+// thread's are on the heap: the fast thread-local space, shared with every library loaded later
+// (another release's module loads its own copy of this library), holds only a pointer to them.
 template <typename Char>
 class RecentNumbers {
 public:
@@ -357,7 +359,9 @@ UINT GetPrivateProfileIntA(const char* section, const char* keyName, int default
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
         if (!section || !keyName) return static_cast<UINT>(defaultValue);
-        static thread_local CAD_FAST_TLS RecentNumbers<char> recent;
+        static thread_local CAD_FAST_TLS std::unique_ptr<RecentNumbers<char>> recentNumbers;
+        if (!recentNumbers) recentNumbers = std::make_unique<RecentNumbers<char>>();
+        RecentNumbers<char>& recent = *recentNumbers;
         UINT answer = 0;
         if (fileName && recent.Find(section, keyName, defaultValue, fileName, answer)) return answer;
         const uint64_t generation = cadwin::ProfileGeneration();
@@ -388,7 +392,9 @@ UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int d
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
         if (!section || !keyName) return static_cast<UINT>(defaultValue);
-        static thread_local CAD_FAST_TLS RecentNumbers<wchar_t> recent;
+        static thread_local CAD_FAST_TLS std::unique_ptr<RecentNumbers<wchar_t>> recentNumbers;
+        if (!recentNumbers) recentNumbers = std::make_unique<RecentNumbers<wchar_t>>();
+        RecentNumbers<wchar_t>& recent = *recentNumbers;
         UINT answer = 0;
         if (fileName && recent.Find(section, keyName, defaultValue, fileName, answer)) return answer;
         const uint64_t generation = cadwin::ProfileGeneration();
