@@ -394,4 +394,57 @@ TEST(DxfRunsFile, ALargeDrawingWrittenToAFileIsTheBytesOfOnePass)
     EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
+TEST(DxfRunsFile, TheTagPagesOfEditedObjectsGoBackAndEverythingElseReadsAsBefore)
+{
+    // Every object of one stretch edited (its pages wholly dead and given back), three of four in
+    // another (the runs left on each page are copied out so that it can go too), every third one
+    // elsewhere (most of each page still read: kept), as a recolour that adds a group does.
+    const std::string text = Entities(60000, "\n") + "  0\nEOF\n";
+    dxf::Drawing released, kept;
+    ASSERT_EQ(dxf::ReadDrawingBytes(text, released).status, dxf::ReadStatus::Ok);
+    ASSERT_EQ(dxf::ReadDrawingBytes(text, kept).status, dxf::ReadStatus::Ok);
+    released.releaseDeadTagsFrom = 0;
+    kept.releaseDeadTagsFrom = static_cast<size_t>(-1);
+    const std::vector<dxftest::TagText> before = dxftest::WrittenTags(kept);
+
+    const auto last = static_cast<uint32_t>(released.objects.size() - 1);
+    auto edit = [&](dxf::Drawing& drawing, uint32_t object) {
+        std::vector<dxf::Tag>& tags = drawing.EditTags(object);
+        tags.insert(tags.begin() + 2, dxf::MakeIntTag(drawing, 62, static_cast<int>(object % 255) + 1));
+    };
+    std::vector<bool> edited(released.objects.size(), false);
+    for (uint32_t object = 2; object + 1 < last; ++object) edited[object] = (object > 20000 && object < 40000) || (object >= 40000 && object < 50000 && object % 4 != 0) || object % 3 == 0;
+    for (uint32_t object = 0; object < last; ++object) {
+        if (!edited[object]) continue;
+        edit(released, object);
+        edit(kept, object);
+    }
+    const size_t pageCount = released.tags.size() * sizeof(dxf::Tag) / 4096;
+    EXPECT_GT(released.ReleasedTagPages(), pageCount / 2 * 9 / 10);
+    EXPECT_LT(released.ReleasedTagPages(), pageCount * 2 / 3);
+    EXPECT_EQ(kept.ReleasedTagPages(), 0u);
+
+    // The runs not edited are untouched, the edited ones read their copies; so the drawing writes
+    // the same bytes as one whose pages were all kept.
+    for (uint32_t object = 0; object <= last; ++object) {
+        if (edited[object]) continue;
+        auto tags = released.TagsOf(object);
+        ASSERT_EQ(tags.size(), kept.TagsOf(object).size()) << "object " << object;
+        for (size_t i = 0; i < tags.size(); ++i)
+            ASSERT_EQ(released.Bytes(tags[i]), kept.Bytes(kept.TagsOf(object)[i])) << "object " << object << " tag " << i;
+    }
+    EXPECT_TRUE(dxf::WriteDrawingBytes(released) == dxf::WriteDrawingBytes(kept));
+    EXPECT_EQ(dxftest::WrittenTags(released), dxftest::WrittenTags(kept));
+    EXPECT_NE(dxftest::WrittenTags(released), before);
+
+    // A copy counts its own storage afresh, and edits of it leave the original as it was.
+    dxf::Drawing copy = released;
+    const std::string original = dxf::WriteDrawingBytes(released);
+    for (uint32_t object = 1; object + 1 < last; object += 3) {
+        if (!edited[object]) edit(copy, object);
+    }
+    EXPECT_TRUE(dxf::WriteDrawingBytes(released) == original);
+    EXPECT_NE(dxf::WriteDrawingBytes(copy), original);
+}
+
 }  // namespace

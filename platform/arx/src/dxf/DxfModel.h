@@ -85,6 +85,10 @@ struct Drawing {
     std::vector<uint32_t> order;         // the objects' indices in the order they are written
     // A deque, so that the vector EditTags returns stays valid while other objects are edited.
     std::deque<std::vector<Tag>> editedTags;
+    // Once an object is edited its run in `tags` is read no more. In a drawing of at least this many
+    // tags, the memory pages of `tags` that hold only such runs go back to the system: recolouring
+    // a whole drawing would otherwise hold every entity's tags twice.
+    size_t releaseDeadTagsFrom = size_t(1) << 20;
     // Bytes after the EOF marker (a DOS end-of-file byte, padding), written back after it.
     uint32_t tailOffset = 0;
     uint32_t tailLength = 0;
@@ -96,11 +100,30 @@ struct Drawing {
     // Appends a new object of the given tags to storage (not to order); returns its index.
     uint32_t AddObject(std::vector<Tag> tags, SectionKind section);
 
+    // How many pages of `tags` went back to the system (what the tests look at).
+    size_t ReleasedTagPages() const { return deadTags.releasedPages; }
+
     std::string_view Bytes(const Tag& tag) const
     {
         const std::string& source = tag.inPool ? pool : fileBytes;
         return std::string_view(source.data() + tag.offset, tag.length);
     }
+
+private:
+    // Bytes of runs still read, per memory page of `tags`, counted from `countedFor` on the first edit.
+    struct DeadTagPages {
+        const Tag* countedFor = nullptr;
+        size_t pageSize = 0;
+        std::vector<uint16_t> liveBytes;
+        size_t storedInOrder = 0;                   // objects stored in file order, runs one after another
+        size_t pendingFirst = 0, pendingCount = 0;  // dead pages not yet given back, one stretch
+        size_t releasedPages = 0;
+    };
+    DeadTagPages deadTags;
+    void CountLiveTagPages();
+    void CountRun(const Object& object, bool dies, std::vector<size_t>* sparse = nullptr);
+    void RunIsDead(const Object& object);
+    void ReleasePendingPages();
 };
 
 // ---- Values -----------------------------------------------------------------------------------
