@@ -44,24 +44,27 @@ ACHAR* CopyText(const std::string& utf8)
 }
 
 // Released items wait here for the next list: a comparison builds and drops two lists of some
-// twenty items for every pair of entities. When the list ends (at exit) its items go back to the C
-// library, and an item released after that (by a static object that ends later) is freed at once.
-bool g_freeItemsEnded = false;
-
+// twenty items for every pair of entities. Each thread keeps its own, so that lists may be read
+// side by side (an item taken on one thread and released on another just changes lists). When a
+// thread's list ends (at the thread's end, or at exit for the first thread) its items go back to
+// the C library, and an item released on that thread after that (by a static object that ends
+// later) is freed at once. The library is linked by the host, not loaded later, so the list lives
+// in the fast thread-local model.
 struct FreeItemList {
     std::vector<resbuf*> items;
+    bool ended = false;
     ~FreeItemList()
     {
         for (resbuf* item : items) std::free(item);
         items.clear();
-        g_freeItemsEnded = true;
+        ended = true;
     }
 };
 
 std::vector<resbuf*>* FreeItems()
 {
-    static FreeItemList list;
-    return g_freeItemsEnded ? nullptr : &list.items;
+    static thread_local __attribute__((tls_model("initial-exec"))) FreeItemList list;
+    return list.ended ? nullptr : &list.items;
 }
 
 constexpr size_t kFreeItemsKept = 4096;
@@ -255,6 +258,15 @@ resbuf* acutBuildList(int type, ...)
     return list.Take();
 }
 
+// Reading side by side: acdbGetAdsName, acdbGetObjectId, acdbEntGetX, acdbEntGet, acdbEntNext,
+// acutRelRb and acdbGroupCodeValueType may be called from several threads at once, so long as no
+// thread meanwhile opens an object for write, closes one so opened, adds, erases or loads anything,
+// or makes or drops a database: they read the database registry, the records, the tags and bytes of
+// the drawing and its handle index (the table of handles added after loading included) and change
+// none of them. Their own state is safe: the free items are each thread's own, the table of group
+// code kinds is built once under the language's guard, text is decoded with each thread's own
+// converters and the code pages are found under a lock. Opening objects for read alongside is safe
+// too: it counts readers in the opened object's record only, and nothing here reads that count.
 int acdbGetAdsName(ads_name name, AcDbObjectId id)
 {
     name[0] = name[1] = 0;
