@@ -5,6 +5,7 @@
 #include "EntityData.h"
 #include "EntityGeometry.h"
 #include "ObjectCoordinates.h"
+#include "SideBySide.h"
 
 #include <dbsymtb.h>
 
@@ -12,6 +13,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <numbers>
 
@@ -54,7 +59,7 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b)
 
 class Builder {
 public:
-    explicit Builder(AcDbDatabase* database) : m_database(database) {}
+    Builder(AcDbDatabase* database, const DisplayListFetch& fetch) : m_database(database), m_fetch(fetch) {}
     std::unique_ptr<DisplayList> build();
 
 private:
@@ -78,9 +83,11 @@ private:
     void readBlock(uint32_t block);
     void readPendingBlocks();
     void finishBlocks(uint32_t from);
-    void addTopLevel(const AcDbObjectId& id);
+    void addTopLevel(const AcDbObjectId& id, const EntityData& entity);
+    void addModelSpace(AcDbBlockTableRecordIterator* it);
 
     AcDbDatabase* m_database;
+    DisplayListFetch m_fetch;
     std::unique_ptr<DisplayList> m_list;
     OpenObject<AcDbBlockTable> m_blockTable;
     std::vector<DisplayLayer> m_layers;
@@ -395,11 +402,8 @@ void Builder::addEntity(const EntityData& entity, uint32_t owner)
     if (!AddEntityGeometry(entity, out, inBlock)) ++m_skipped;
 }
 
-void Builder::addTopLevel(const AcDbObjectId& id)
+void Builder::addTopLevel(const AcDbObjectId& id, const EntityData& entity)
 {
-    ads_name name;
-    if (acdbGetAdsName(name, id) != RTNORM) return;
-    const EntityData entity(name);
     if (!entity.isValid()) return;
     DisplayList& list = *m_list;
     PrimitiveList& content = list.content;
@@ -439,6 +443,94 @@ void Builder::addTopLevel(const AcDbObjectId& id)
     list.entities.push_back(shown);
 }
 
+// The model space's entities in windows of some thousands per thread. A window's data lists are
+// fetched side by side (the data-list calls may be, as nothing is opened for write meanwhile) while
+// the window before it is added on this thread, entity after entity in drawing order as always:
+// what needs the builder's state (layers, blocks read on first use, the lists themselves) stays
+// here, so the list is the same as one fetched entity by entity. A drawing that does not fill one
+// window is fetched here too.
+void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
+{
+    struct Window {
+        std::vector<AcDbObjectId> ids;
+        std::vector<std::optional<EntityData>> entities;
+    };
+    const unsigned threads = std::max(m_fetch.threads ? m_fetch.threads : RenderThreads(), 1u);
+    const size_t chunk = std::max<size_t>(m_fetch.chunk, 1);
+    const size_t capacity = chunk * threads;
+    auto gather = [&](Window& window) {
+        window.ids.clear();
+        for (; !it->done() && window.ids.size() < capacity; it->step()) {
+            AcDbObjectId id;
+            if (it->getEntityId(id) == Acad::eOk) window.ids.push_back(id);
+        }
+    };
+    // Each slot's old list is released by the thread that fills it again.
+    auto fetch = [chunk](Window& window, unsigned fetchThreads) {
+        window.entities.resize(window.ids.size());
+        RunChunksSideBySide(window.ids.size(), chunk, fetchThreads, [&window](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                std::optional<EntityData>& slot = window.entities[i];
+                slot.reset();
+                ads_name name;
+                if (acdbGetAdsName(name, window.ids[i]) == RTNORM) slot.emplace(name);
+            }
+        });
+    };
+    auto add = [this](const Window& window) {
+        for (size_t i = 0; i < window.ids.size(); ++i) {
+            if (window.entities[i]) addTopLevel(window.ids[i], *window.entities[i]);
+        }
+    };
+
+    Window current, next;
+    gather(current);
+    if (threads < 2 || it->done()) {
+        // One window or one thread: fetched and added in turn on this thread.
+        for (;;) {
+            fetch(current, 1);
+            add(current);
+            if (it->done()) return;
+            gather(current);
+        }
+    }
+    fetch(current, threads);
+    for (;;) {
+        gather(next);
+        std::exception_ptr fault;
+        std::optional<std::thread> fetcher;
+        if (!next.ids.empty()) {
+            try {
+                fetcher.emplace([&] {
+                    try {
+                        fetch(next, threads);
+                    } catch (...) {
+                        fault = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                fetch(next, threads);  // no thread to be had: the next window is fetched first
+            }
+        }
+        // The fetcher is waited for whatever adding this window does.
+        struct Join {
+            std::optional<std::thread>& thread;
+            ~Join()
+            {
+                if (thread) thread->join();
+            }
+        } join{fetcher};
+        add(current);
+        if (fetcher) {
+            fetcher->join();
+            fetcher.reset();
+        }
+        if (fault) std::rethrow_exception(fault);
+        if (next.ids.empty()) return;
+        std::swap(current, next);
+    }
+}
+
 std::unique_ptr<DisplayList> Builder::build()
 {
     m_list = std::make_unique<DisplayList>();
@@ -453,10 +545,7 @@ std::unique_ptr<DisplayList> Builder::build()
     AcDbBlockTableRecordIterator* rawIterator = nullptr;
     space->newIterator(rawIterator);
     std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
-    for (; it && !it->done(); it->step()) {
-        AcDbObjectId id;
-        if (it->getEntityId(id) == Acad::eOk) addTopLevel(id);
-    }
+    if (it) addModelSpace(it.get());
     DisplayList& list = *m_list;
     list.content.colours.clear();
     list.content.colours.shrink_to_fit();
@@ -473,5 +562,10 @@ std::unique_ptr<DisplayList> Builder::build()
 
 std::unique_ptr<DisplayList> BuildDisplayList(AcDbDatabase* database)
 {
-    return Builder(database).build();
+    return Builder(database, DisplayListFetch()).build();
+}
+
+std::unique_ptr<DisplayList> BuildDisplayList(AcDbDatabase* database, const DisplayListFetch& fetch)
+{
+    return Builder(database, fetch).build();
 }
