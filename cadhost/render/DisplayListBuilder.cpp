@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 #include <numbers>
+#include <string_view>
 
 namespace {
 
@@ -47,6 +48,84 @@ uint32_t RgbOf(const AcCmColor& colour)
     return aci::Rgb(colour.colorIndex());
 }
 
+// The groups an entity's colour is told by, read where its data list is.
+struct ColourGroups {
+    QString layer;
+    bool trueColour = false;
+    uint32_t trueRgb = 0;
+    int index = aci::kByLayer;
+};
+
+ColourGroups ColourGroupsOf(const EntityData& entity)
+{
+    ColourGroups groups;
+    groups.layer = entity.text(8, QStringLiteral("0"));
+    if (const resbuf* trueColour = entity.find(420)) {
+        groups.trueColour = true;
+        groups.trueRgb = static_cast<uint32_t>(EntityData::IntegerOf(trueColour)) & 0xFFFFFF;
+        return groups;
+    }
+    groups.index = entity.integer(62, aci::kByLayer);
+    return groups;
+}
+
+// Types whose geometry is drawn from their own data list alone, with nothing of the builder's, the
+// font's or other entities': made side by side for a large model space.
+bool DrawnAlone(const QString& type)
+{
+    static constexpr std::u16string_view kTypes[] = {u"LINE",  u"POINT", u"CIRCLE", u"ARC",    u"ELLIPSE", u"LWPOLYLINE", u"SPLINE",
+                                                     u"SOLID", u"TRACE", u"3DFACE", u"HATCH",  u"LEADER",  u"RAY",        u"XLINE"};
+    for (std::u16string_view name : kTypes) {
+        if (QStringView(type) == QStringView(name.data(), static_cast<qsizetype>(name.size()))) return true;
+    }
+    return false;
+}
+
+// A top-level entity made ready side by side: its colour's groups and its primitives, which lie in
+// its chunk's list as ranges of that list's parts.
+struct PreparedEntity {
+    ColourGroups colour;
+    bool drawn = false;
+    uint32_t primitives[2] = {0, 0}, points[2] = {0, 0}, rings[2] = {0, 0}, texts[2] = {0, 0};
+};
+
+void Prepare(const EntityData& entity, PrimitiveList& chunkList, PreparedEntity& prepared)
+{
+    prepared.colour = ColourGroupsOf(entity);
+    prepared.primitives[0] = static_cast<uint32_t>(chunkList.primitives.size());
+    prepared.points[0] = static_cast<uint32_t>(chunkList.points.size());
+    prepared.rings[0] = static_cast<uint32_t>(chunkList.rings.size());
+    prepared.texts[0] = static_cast<uint32_t>(chunkList.texts.size());
+    PrimitiveWriter out(chunkList, StatedColour());
+    prepared.drawn = AddEntityGeometry(entity, out, false);
+    prepared.primitives[1] = static_cast<uint32_t>(chunkList.primitives.size());
+    prepared.points[1] = static_cast<uint32_t>(chunkList.points.size());
+    prepared.rings[1] = static_cast<uint32_t>(chunkList.rings.size());
+    prepared.texts[1] = static_cast<uint32_t>(chunkList.texts.size());
+}
+
+// Appends what Prepare put in the chunk's list, all in the colour, as the entity's writer would have
+// put it straight into the target.
+void AppendPrepared(const PreparedEntity& prepared, const PrimitiveList& from, const StatedColour& colour, PrimitiveList& target)
+{
+    const uint32_t pointShift = static_cast<uint32_t>(target.points.size()) - prepared.points[0];
+    const uint32_t ringShift = static_cast<uint32_t>(target.rings.size()) - prepared.rings[0];
+    const uint32_t textShift = static_cast<uint32_t>(target.texts.size()) - prepared.texts[0];
+    target.points.insert(target.points.end(), from.points.begin() + prepared.points[0], from.points.begin() + prepared.points[1]);
+    for (uint32_t r = prepared.rings[0]; r < prepared.rings[1]; ++r) target.rings.push_back({from.rings[r].first + pointShift, from.rings[r].count});
+    target.texts.insert(target.texts.end(), from.texts.begin() + prepared.texts[0], from.texts.begin() + prepared.texts[1]);
+    for (uint32_t p = prepared.primitives[0]; p < prepared.primitives[1]; ++p) {
+        Primitive primitive = from.primitives[p];
+        switch (primitive.kind) {
+        case PrimitiveKind::kFill: primitive.first += ringShift; break;
+        case PrimitiveKind::kText: primitive.first += textShift; break;
+        default: primitive.first += pointShift; break;
+        }
+        target.primitives.push_back(primitive);
+        target.colours.push_back(colour);
+    }
+}
+
 constexpr uint32_t kNoBlock = UINT32_MAX;
 // A reference whose block draws more primitives than this, its nested blocks counted on every path,
 // is drawn from the blocks when painted instead of copied out into the list.
@@ -71,7 +150,8 @@ private:
     void readLayers();
     int layerIndex(const QString& name);
     int layerOf(const QString& name);
-    StatedColour colourOf(const EntityData& entity, bool inBlock);
+    StatedColour colourOf(const EntityData& entity, bool inBlock) { return colourOf(ColourGroupsOf(entity), inBlock); }
+    StatedColour colourOf(const ColourGroups& groups, bool inBlock);
     bool resolve(const StatedColour& colour, uint32_t& rgb) const;
     PrimitiveList& contentOf(uint32_t owner);
     void addEntity(const EntityData& entity, uint32_t owner);
@@ -83,7 +163,8 @@ private:
     void readBlock(uint32_t block);
     void readPendingBlocks();
     void finishBlocks(uint32_t from);
-    void addTopLevel(const AcDbObjectId& id, const EntityData& entity);
+    void addTopLevel(const AcDbObjectId& id, const EntityData& entity, const PreparedEntity* prepared, const PrimitiveList* chunkList,
+                     const std::vector<EntityData>* attributes);
     void addModelSpace(AcDbBlockTableRecordIterator* it);
 
     AcDbDatabase* m_database;
@@ -103,6 +184,8 @@ private:
     std::unordered_map<QString, uint32_t> m_blockByName;  // kNoBlock: no block of that name
     std::vector<uint32_t> m_unread;
     size_t m_skipped = 0;
+    // The attributes of the top-level reference being added, when they were read side by side.
+    const std::vector<EntityData>* m_fetchedAttributes = nullptr;
 };
 
 void Builder::readLayers()
@@ -152,17 +235,17 @@ int Builder::layerOf(const QString& name)
     return static_cast<int>(m_layers.size() - 1);
 }
 
-StatedColour Builder::colourOf(const EntityData& entity, bool inBlock)
+StatedColour Builder::colourOf(const ColourGroups& groups, bool inBlock)
 {
-    const int layer = layerIndex(entity.text(8, QStringLiteral("0")));
+    const int layer = layerIndex(groups.layer);
     StatedColour colour;
     colour.visibilityLayer = inBlock && layer == m_layerZero ? StatedColour::kReferenceLayer : layer;
-    if (const resbuf* trueColour = entity.find(420)) {
+    if (groups.trueColour) {
         colour.kind = StatedColour::kFixed;
-        colour.rgb = static_cast<uint32_t>(EntityData::IntegerOf(trueColour)) & 0xFFFFFF;
+        colour.rgb = groups.trueRgb;
         return colour;
     }
-    const int index = entity.integer(62, aci::kByLayer);
+    const int index = groups.index;
     if (index == aci::kByBlock) {
         colour.kind = StatedColour::kByBlock;
     } else if (index >= 1 && index <= 255) {
@@ -335,7 +418,13 @@ void Builder::addAttributes(const EntityData& reference, uint32_t owner, const S
 {
     if (reference.integer(66) != 1) return;
     const bool inBlock = owner != kNoBlock;
-    for (const EntityData& attribute : reference.subEntities()) {
+    std::vector<EntityData> read;
+    const std::vector<EntityData>* attributes = !inBlock ? m_fetchedAttributes : nullptr;
+    if (!attributes) {
+        read = reference.subEntities();
+        attributes = &read;
+    }
+    for (const EntityData& attribute : *attributes) {
         if (attribute.type() != QLatin1String("ATTRIB") || attribute.integer(60) == 1) continue;
         PrimitiveWriter out(contentOf(owner), colourOf(attribute, inBlock).placedBy(colour));
         AddEntityGeometry(attribute, out, inBlock);
@@ -402,14 +491,22 @@ void Builder::addEntity(const EntityData& entity, uint32_t owner)
     if (!AddEntityGeometry(entity, out, inBlock)) ++m_skipped;
 }
 
-void Builder::addTopLevel(const AcDbObjectId& id, const EntityData& entity)
+void Builder::addTopLevel(const AcDbObjectId& id, const EntityData& entity, const PreparedEntity* prepared,
+                          const PrimitiveList* chunkList, const std::vector<EntityData>* attributes)
 {
     if (!entity.isValid()) return;
     DisplayList& list = *m_list;
     PrimitiveList& content = list.content;
     const uint32_t first = static_cast<uint32_t>(content.primitives.size());
     const auto firstPlacement = static_cast<uint32_t>(list.placements.size());
-    addEntity(entity, kNoBlock);
+    if (prepared) {
+        AppendPrepared(*prepared, *chunkList, colourOf(prepared->colour, false), content);
+        if (!prepared->drawn) ++m_skipped;
+    } else {
+        m_fetchedAttributes = attributes;
+        addEntity(entity, kNoBlock);
+        m_fetchedAttributes = nullptr;
+    }
 
     // Colours resolved against the layers; what lies on a hidden layer goes.
     DisplayEntity shown;
@@ -454,6 +551,11 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
     struct Window {
         std::vector<AcDbObjectId> ids;
         std::vector<std::optional<EntityData>> entities;
+        // Side by side, the entities drawn alone are made ready too, into their chunk's list.
+        std::vector<std::optional<PreparedEntity>> prepared;
+        std::vector<PrimitiveList> chunkLists;
+        // And the attributes of references that have them.
+        std::vector<std::optional<std::vector<EntityData>>> attributes;
     };
     const unsigned threads = std::max(m_fetch.threads ? m_fetch.threads : RenderThreads(), 1u);
     const size_t chunk = std::max<size_t>(m_fetch.chunk, 1);
@@ -467,19 +569,45 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
     };
     // Each slot's old list is released by the thread that fills it again.
     auto fetch = [chunk](Window& window, unsigned fetchThreads) {
+        const bool prepare = fetchThreads > 1;
         window.entities.resize(window.ids.size());
-        RunChunksSideBySide(window.ids.size(), chunk, fetchThreads, [&window](size_t begin, size_t end) {
+        window.prepared.resize(prepare ? window.ids.size() : 0);
+        window.attributes.resize(prepare ? window.ids.size() : 0);
+        window.chunkLists.resize(prepare ? (window.ids.size() + chunk - 1) / chunk : 0);
+        RunChunksSideBySide(window.ids.size(), chunk, fetchThreads, [&window, prepare, chunk](size_t begin, size_t end) {
+            PrimitiveList* chunkList = prepare ? &window.chunkLists[begin / chunk] : nullptr;
+            if (chunkList) {
+                chunkList->primitives.clear();
+                chunkList->colours.clear();
+                chunkList->points.clear();
+                chunkList->rings.clear();
+                chunkList->texts.clear();
+            }
             for (size_t i = begin; i < end; ++i) {
                 std::optional<EntityData>& slot = window.entities[i];
                 slot.reset();
+                if (prepare) {
+                    window.prepared[i].reset();
+                    window.attributes[i].reset();
+                }
                 ads_name name;
-                if (acdbGetAdsName(name, window.ids[i]) == RTNORM) slot.emplace(name);
+                if (acdbGetAdsName(name, window.ids[i]) != RTNORM) continue;
+                const EntityData& entity = slot.emplace(name);
+                if (prepare && entity.isValid() && entity.integer(60) != 1 && DrawnAlone(entity.type())) {
+                    Prepare(entity, *chunkList, window.prepared[i].emplace());
+                } else if (prepare && entity.isValid() && entity.integer(66) == 1 && entity.type() == QLatin1String("INSERT")) {
+                    window.attributes[i].emplace(entity.subEntities());
+                }
             }
         });
     };
-    auto add = [this](const Window& window) {
+    auto add = [this, chunk](const Window& window) {
         for (size_t i = 0; i < window.ids.size(); ++i) {
-            if (window.entities[i]) addTopLevel(window.ids[i], *window.entities[i]);
+            if (!window.entities[i]) continue;
+            const bool prepared = i < window.prepared.size() && window.prepared[i];
+            const bool attributes = i < window.attributes.size() && window.attributes[i];
+            addTopLevel(window.ids[i], *window.entities[i], prepared ? &*window.prepared[i] : nullptr,
+                        prepared ? &window.chunkLists[i / chunk] : nullptr, attributes ? &*window.attributes[i] : nullptr);
         }
     };
 

@@ -138,6 +138,24 @@ std::string Describe(const DisplayList& list)
     return out.str();
 }
 
+// The first line where the two descriptions part, with its number; empty when they are the same.
+// (A whole description of a large drawing is too long to print.)
+std::string FirstDifference(const std::string& built, const std::string& expected)
+{
+    if (built == expected) return {};
+    std::istringstream a(built), b(expected);
+    std::string lineA, lineB;
+    for (size_t line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) return "they differ only in line ends";
+        if (lineA != lineB || moreA != moreB) {
+            return "line " + std::to_string(line) + ": built \"" + (moreA ? lineA.substr(0, 300) : "(end)") + "\", expected \"" +
+                   (moreB ? lineB.substr(0, 300) : "(end)") + "\"";
+        }
+    }
+}
+
 struct NamedDrawing {
     std::string name;
     std::string path;
@@ -180,8 +198,8 @@ TEST_F(SideBySideBuildTest, GivesTheListOfTheOneThreadBuild)
         }
         drawn += expected.size() > 200 ? 1 : 0;
         for (const DisplayListFetch& fetch : fetches) {
-            EXPECT_EQ(Describe(*BuildDisplayList(database.get(), fetch)), expected)
-                << drawing.name << " with " << fetch.threads << " threads of " << fetch.chunk;
+            const std::string built = Describe(*BuildDisplayList(database.get(), fetch));
+            EXPECT_EQ(FirstDifference(built, expected), "") << drawing.name << " with " << fetch.threads << " threads of " << fetch.chunk;
         }
     }
     EXPECT_GE(drawn, 6u);
