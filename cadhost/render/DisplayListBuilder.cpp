@@ -163,7 +163,7 @@ private:
     void readBlock(uint32_t block);
     void readPendingBlocks();
     void finishBlocks(uint32_t from);
-    void addTopLevel(const AcDbObjectId& id, const EntityData& entity, const PreparedEntity* prepared, const PrimitiveList* chunkList,
+    void addTopLevel(const AcDbObjectId& id, const EntityData* entity, const PreparedEntity* prepared, const PrimitiveList* chunkList,
                      const std::vector<EntityData>* attributes);
     void addModelSpace(AcDbBlockTableRecordIterator* it);
 
@@ -491,10 +491,11 @@ void Builder::addEntity(const EntityData& entity, uint32_t owner)
     if (!AddEntityGeometry(entity, out, inBlock)) ++m_skipped;
 }
 
-void Builder::addTopLevel(const AcDbObjectId& id, const EntityData& entity, const PreparedEntity* prepared,
+// Without a prepared entity, `entity` is its data list; a prepared one needs none.
+void Builder::addTopLevel(const AcDbObjectId& id, const EntityData* entity, const PreparedEntity* prepared,
                           const PrimitiveList* chunkList, const std::vector<EntityData>* attributes)
 {
-    if (!entity.isValid()) return;
+    if (!prepared && !entity->isValid()) return;
     DisplayList& list = *m_list;
     PrimitiveList& content = list.content;
     const uint32_t first = static_cast<uint32_t>(content.primitives.size());
@@ -504,7 +505,7 @@ void Builder::addTopLevel(const AcDbObjectId& id, const EntityData& entity, cons
         if (!prepared->drawn) ++m_skipped;
     } else {
         m_fetchedAttributes = attributes;
-        addEntity(entity, kNoBlock);
+        addEntity(*entity, kNoBlock);
         m_fetchedAttributes = nullptr;
     }
 
@@ -595,6 +596,7 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
                 const EntityData& entity = slot.emplace(name);
                 if (prepare && entity.isValid() && entity.integer(60) != 1 && DrawnAlone(entity.type())) {
                     Prepare(entity, *chunkList, window.prepared[i].emplace());
+                    slot.reset();  // what it draws is taken: its list goes now, to keep the window small
                 } else if (prepare && entity.isValid() && entity.integer(66) == 1 && entity.type() == QLatin1String("INSERT")) {
                     window.attributes[i].emplace(entity.subEntities());
                 }
@@ -603,10 +605,10 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
     };
     auto add = [this, chunk](const Window& window) {
         for (size_t i = 0; i < window.ids.size(); ++i) {
-            if (!window.entities[i]) continue;
             const bool prepared = i < window.prepared.size() && window.prepared[i];
+            if (!prepared && !window.entities[i]) continue;
             const bool attributes = i < window.attributes.size() && window.attributes[i];
-            addTopLevel(window.ids[i], *window.entities[i], prepared ? &*window.prepared[i] : nullptr,
+            addTopLevel(window.ids[i], window.entities[i] ? &*window.entities[i] : nullptr, prepared ? &*window.prepared[i] : nullptr,
                         prepared ? &window.chunkLists[i / chunk] : nullptr, attributes ? &*window.attributes[i] : nullptr);
         }
     };

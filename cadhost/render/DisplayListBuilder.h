@@ -14,7 +14,7 @@ class DisplayList;
 // is the same.
 struct DisplayListFetch {
     unsigned threads = 0;  // 0: the renderer's threads (RenderThreads)
-    size_t chunk = 4096;
+    size_t chunk = 2048;
 };
 
 std::unique_ptr<DisplayList> BuildDisplayList(AcDbDatabase* database);

@@ -150,8 +150,10 @@ std::string FirstDifference(const std::string& built, const std::string& expecte
         const bool moreB = static_cast<bool>(std::getline(b, lineB));
         if (!moreA && !moreB) return "they differ only in line ends";
         if (lineA != lineB || moreA != moreB) {
-            return "line " + std::to_string(line) + ": built \"" + (moreA ? lineA.substr(0, 300) : "(end)") + "\", expected \"" +
-                   (moreB ? lineB.substr(0, 300) : "(end)") + "\"";
+            std::ostringstream out;
+            out << "line " << line << ": built \"" << (moreA ? lineA.substr(0, 300) : "(end)") << "\", expected \""
+                << (moreB ? lineB.substr(0, 300) : "(end)") << '"';
+            return out.str();
         }
     }
 }
