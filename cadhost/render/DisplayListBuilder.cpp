@@ -6,6 +6,7 @@
 #include "EntityGeometry.h"
 #include "ObjectCoordinates.h"
 #include "SideBySide.h"
+#include "TextFont.h"
 
 #include <dbsymtb.h>
 
@@ -81,6 +82,12 @@ bool DrawnAlone(const QString& type)
     return false;
 }
 
+// Texts too, where every character's advance is known already (textfont::KnownAdvancesOnly).
+bool IsText(const QString& type)
+{
+    return type == QLatin1String("TEXT") || type == QLatin1String("MTEXT");
+}
+
 // A top-level entity made ready side by side: its colour's groups and its primitives, which lie in
 // its chunk's list as ranges of that list's parts.
 struct PreparedEntity {
@@ -102,6 +109,16 @@ void Prepare(const EntityData& entity, PrimitiveList& chunkList, PreparedEntity&
     prepared.points[1] = static_cast<uint32_t>(chunkList.points.size());
     prepared.rings[1] = static_cast<uint32_t>(chunkList.rings.size());
     prepared.texts[1] = static_cast<uint32_t>(chunkList.texts.size());
+}
+
+// Takes back what Prepare added to the chunk's list.
+void Unprepare(const PreparedEntity& prepared, PrimitiveList& chunkList)
+{
+    chunkList.primitives.resize(prepared.primitives[0]);
+    chunkList.colours.resize(prepared.primitives[0]);
+    chunkList.points.resize(prepared.points[0]);
+    chunkList.rings.resize(prepared.rings[0]);
+    chunkList.texts.resize(prepared.texts[0]);
 }
 
 // Appends what Prepare put in the chunk's list, all in the colour, as the entity's writer would have
@@ -594,9 +611,16 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
                 ads_name name;
                 if (acdbGetAdsName(name, window.ids[i]) != RTNORM) continue;
                 const EntityData& entity = slot.emplace(name);
-                if (prepare && entity.isValid() && entity.integer(60) != 1 && DrawnAlone(entity.type())) {
-                    Prepare(entity, *chunkList, window.prepared[i].emplace());
-                    slot.reset();  // what it draws is taken: its list goes now, to keep the window small
+                if (prepare && entity.isValid() && entity.integer(60) != 1 && (DrawnAlone(entity.type()) || IsText(entity.type()))) {
+                    textfont::KnownAdvancesOnly knownOnly;
+                    PreparedEntity& prepared = window.prepared[i].emplace();
+                    Prepare(entity, *chunkList, prepared);
+                    if (knownOnly.missed()) {
+                        Unprepare(prepared, *chunkList);  // drawn on this builder's thread, which measures
+                        window.prepared[i].reset();
+                    } else {
+                        slot.reset();  // what it draws is taken: its list goes now, to keep the window small
+                    }
                 } else if (prepare && entity.isValid() && entity.integer(66) == 1 && entity.type() == QLatin1String("INSERT")) {
                     window.attributes[i].emplace(entity.subEntities());
                 }
@@ -624,6 +648,7 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
             gather(current);
         }
     }
+    textfont::CapHeightPixels();  // the font is made here, before texts are drawn side by side
     fetch(current, threads);
     for (;;) {
         gather(next);

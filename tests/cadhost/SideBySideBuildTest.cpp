@@ -48,6 +48,9 @@ std::string EveryKindDrawing()
         "  0 VERTEX\n  8 0\n 10 0.0\n 20 0.0\n 30 5.0\n 70 32\n  0 VERTEX\n  8 0\n 10 3.0\n 20 4.0\n 30 0.0\n 70 32\n  0 SEQEND\n  8 0\n",
         "  0 TEXT\n  8 0\n 10 1.0\n 20 2.0\n 30 0.0\n 40 2.0\n  1 Hi\n",
         "  0 MTEXT\n  8 0\n 10 0.0\n 20 0.0\n 30 0.0\n 40 1.0\n  1 {\\fArial|b1;One}\\PTwo\n",
+        // Characters no other test measures: the first builds side by side meet them unmeasured.
+        "  0 TEXT\n  8 0\n 10 1.0\n 20 7.0\n 30 0.0\n 40 1.5\n  1 \\U+03A9\\U+0416 \\U+05D0\n",
+        "  0 MTEXT\n  8 RED\n 10 0.0\n 20 9.0\n 30 0.0\n 40 1.0\n 41 3.0\n  1 \\U+0E01\\U+0E02 \\U+0E03\\U+0E04\\PA\n",
         "  0 POINT\n  8 0\n 10 4.0\n 20 5.0\n 30 0.0\n",
         "  0 SPLINE\n  8 0\n 70 8\n 71 3\n 72 8\n 73 4\n 40 0.0\n 40 0.0\n 40 0.0\n 40 0.0\n 40 1.0\n 40 1.0\n 40 1.0\n 40 1.0\n"
         " 10 0.0\n 20 0.0\n 30 0.0\n 10 1.0\n 20 2.0\n 30 0.0\n 10 3.0\n 20 2.0\n 30 0.0\n 10 4.0\n 20 0.0\n 30 0.0\n",
@@ -194,7 +197,10 @@ TEST_F(SideBySideBuildTest, GivesTheListOfTheOneThreadBuild)
     for (const NamedDrawing& drawing : Drawings()) {
         auto database = fixtures::LoadDrawing(drawing.path);
         if (!database) continue;  // a shared drawing the reader refuses: nothing to build
+        // One side-by-side build before the one-thread build, which measures every character.
+        const std::string first = Describe(*BuildDisplayList(database.get(), DisplayListFetch{4, 2}));
         const std::string expected = Describe(*BuildDisplayList(database.get(), DisplayListFetch{1, 1}));
+        EXPECT_EQ(FirstDifference(first, expected), "") << drawing.name << " built side by side first";
         if (drawing.name == "every kind") {
             ASSERT_NE(expected.find("place "), std::string::npos) << "the generated drawing draws a block when painted";
         }
