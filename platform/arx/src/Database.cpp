@@ -129,6 +129,10 @@ constexpr uint32_t kToPaperSpace = kNone - 1;
 constexpr uint32_t kToModelSpace = kNone - 2;
 const char* const kPaperSpaceName = "*Paper_Space";
 
+// Handles a small drawing may number past four times its record count and still be looked up
+// in a table: its few kilobytes do not matter.
+constexpr uint64_t kDenseHandleSlack = 1024;
+
 }  // namespace
 
 bool IsCommonEntityGroup(int code)
@@ -272,8 +276,12 @@ std::string DatabaseImpl::TypeName(uint32_t record) const
 uint32_t DatabaseImpl::FindHandle(uint64_t handle) const
 {
     if (handle == 0) return kNone;
-    auto found = std::lower_bound(handleIndex.begin(), handleIndex.end(), std::make_pair(handle, uint32_t(0)));
-    if (found != handleIndex.end() && found->first == handle) return found->second;
+    if (!handleTable.empty()) {
+        if (handle < handleTable.size() && handleTable[handle] != kNone) return handleTable[handle];
+    } else {
+        auto found = std::lower_bound(handleIndex.begin(), handleIndex.end(), std::make_pair(handle, uint32_t(0)));
+        if (found != handleIndex.end() && found->first == handle) return found->second;
+    }
     auto added = addedHandles.find(handle);
     return added == addedHandles.end() ? kNone : added->second;
 }
@@ -516,9 +524,6 @@ void DatabaseImpl::Index()
     }
 
     // ---- Handles --------------------------------------------------------------------------------
-    std::vector<std::pair<uint64_t, uint32_t>> fileHandles;
-    fileHandles.reserve(records.size());
-    uint64_t highest = 0;
     // Each record's handle group read side by side, the records then taken in file order.
     const size_t runs = dxf::ChunkCount(records.size(), 50000);
     dxf::RunChunks(runs, [&](size_t run) {
@@ -532,43 +537,74 @@ void DatabaseImpl::Index()
             if (ok) r.handle = value;
         }
     });
-    for (uint32_t i = 0; i < records.size(); ++i) {
-        const uint64_t value = records[i].handle;
-        if (value == 0) continue;
-        fileHandles.emplace_back(value, i);
-        highest = std::max(highest, value);
-    }
-    // By handle, and a repeated handle by file order (the records were taken in it): the order a
-    // stable sort by handle gives, without its buffer.
-    // Cut into runs sorted side by side, then merged: a revised drawing's new handles stand among
-    // the old ones, and one core sorting a million of them is felt at every open.
-    if (!std::is_sorted(fileHandles.begin(), fileHandles.end())) {
-        const size_t sortRuns = dxf::ChunkCount(fileHandles.size(), 100000);
-        auto cut = [&](size_t i) { return fileHandles.begin() + static_cast<std::ptrdiff_t>(fileHandles.size() * i / sortRuns); };
-        dxf::RunChunks(sortRuns, [&](size_t i) { std::sort(cut(i), cut(i + 1)); });
-        for (size_t width = 1; width < sortRuns; width *= 2) {
-            for (size_t i = 0; i + width < sortRuns; i += 2 * width)
-                std::inplace_merge(cut(i), cut(i + width), cut(std::min(i + 2 * width, sortRuns)));
-        }
-    }
-    handleIndex.clear();
-    handleIndex.reserve(records.size());
-    for (size_t i = 0; i < fileHandles.size(); ++i) {
-        if (i > 0 && fileHandles[i].first == fileHandles[i - 1].first) {
-            // A repeated handle stays with the first object in file order; the later one gets a
-            // fresh handle below.
-            records[fileHandles[i].second].handle = 0;
-            continue;
-        }
-        handleIndex.push_back(fileHandles[i]);
-        records[fileHandles[i].second].flags |= kHandleInFile;
+    uint64_t highest = 0;
+    size_t inFile = 0;
+    for (const ObjectRecord& r : records) {
+        if (r.handle == 0) continue;
+        ++inFile;
+        highest = std::max(highest, r.handle);
     }
     nextHandle = std::max(handleSeed, highest + 1);
     if (nextHandle == 0) nextHandle = 1;
-    for (uint32_t i = 0; i < records.size(); ++i) {
-        if (records[i].handle != 0) continue;
-        records[i].handle = TakeHandle();
-        handleIndex.emplace_back(records[i].handle, i);  // fresh handles are above all others
+    handleTable.clear();
+    handleIndex.clear();
+    // A table of four bytes a handle takes no more room than the sorted pairs (sixteen bytes a
+    // record) while the handles, fresh ones included, stay below four times the record count.
+    const uint64_t tableLimit = 4 * static_cast<uint64_t>(records.size()) + kDenseHandleSlack;
+    const size_t withoutHandle = records.size() - inFile;
+    if (!records.empty() && highest < nextHandle && nextHandle + withoutHandle <= tableLimit) {
+        handleTable.reserve(static_cast<size_t>(nextHandle + withoutHandle));
+        handleTable.assign(static_cast<size_t>(nextHandle), kNone);
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            const uint64_t value = records[i].handle;
+            if (value == 0) continue;
+            if (handleTable[value] != kNone) {
+                // A repeated handle stays with the first object in file order; the later one gets
+                // a fresh handle below.
+                records[i].handle = 0;
+                continue;
+            }
+            handleTable[value] = i;
+            records[i].flags |= kHandleInFile;
+        }
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            if (records[i].handle != 0) continue;
+            records[i].handle = TakeHandle();
+            handleTable.push_back(i);  // fresh handles are taken in turn above all others
+        }
+    } else {
+        std::vector<std::pair<uint64_t, uint32_t>> fileHandles;
+        fileHandles.reserve(inFile);
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            if (records[i].handle != 0) fileHandles.emplace_back(records[i].handle, i);
+        }
+        // By handle, and a repeated handle by file order (the records were taken in it): the order a
+        // stable sort by handle gives, without its buffer.
+        // Cut into runs sorted side by side, then merged: a revised drawing's new handles stand among
+        // the old ones, and one core sorting a million of them is felt at every open.
+        if (!std::is_sorted(fileHandles.begin(), fileHandles.end())) {
+            const size_t sortRuns = dxf::ChunkCount(fileHandles.size(), 100000);
+            auto cut = [&](size_t i) { return fileHandles.begin() + static_cast<std::ptrdiff_t>(fileHandles.size() * i / sortRuns); };
+            dxf::RunChunks(sortRuns, [&](size_t i) { std::sort(cut(i), cut(i + 1)); });
+            for (size_t width = 1; width < sortRuns; width *= 2) {
+                for (size_t i = 0; i + width < sortRuns; i += 2 * width)
+                    std::inplace_merge(cut(i), cut(i + width), cut(std::min(i + 2 * width, sortRuns)));
+            }
+        }
+        handleIndex.reserve(records.size());
+        for (size_t i = 0; i < fileHandles.size(); ++i) {
+            if (i > 0 && fileHandles[i].first == fileHandles[i - 1].first) {
+                records[fileHandles[i].second].handle = 0;  // repeated: as above
+                continue;
+            }
+            handleIndex.push_back(fileHandles[i]);
+            records[fileHandles[i].second].flags |= kHandleInFile;
+        }
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            if (records[i].handle != 0) continue;
+            records[i].handle = TakeHandle();
+            handleIndex.emplace_back(records[i].handle, i);  // fresh handles are above all others
+        }
     }
 
     // ---- Blocks and spaces ----------------------------------------------------------------------

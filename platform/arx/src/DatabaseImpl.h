@@ -81,7 +81,10 @@ struct DatabaseImpl {
     uint64_t nextHandle = 1;
     uint64_t changeCount = 0;  // moves on at every close of an object opened for write
 
-    // Handles in ascending order for look-up; handles given after loading go to the map.
+    // The records by handle. Most drawings number their handles from 1 to about their count: then
+    // a table from handle to record (kNone where no record has it), looked up in constant time;
+    // otherwise the handles in ascending order. Handles given after loading go to the map.
+    std::vector<uint32_t> handleTable;
     std::vector<std::pair<uint64_t, uint32_t>> handleIndex;
     std::unordered_map<uint64_t, uint32_t> addedHandles;
 
