@@ -1,5 +1,8 @@
-// A drawing's handles are looked up in a table when they are dense, in sorted pairs when not:
-// either way every record is found by its handle and no other handle finds one.
+// A large drawing's objects are read side by side before the pass that carries the current table,
+// block and polyline. Cut into many runs, small drawings must index exactly as one pass does: the
+// same records in the same order, classes, owners, blocks, tables, spaces and handles. Handles are
+// looked up in a table when they are dense, in sorted pairs when not: either way every record is
+// found by its handle and no other handle finds one.
 #include "DxfTestSupport.h"
 
 #include "DatabaseImpl.h"
@@ -310,6 +313,50 @@ std::string Dump(const arx::DatabaseImpl& impl)
     for (uint64_t h : ProbedHandles(impl)) out << impl.FindHandle(h) << " ";
     out << "\n";
     return out.str();
+}
+
+class IndexRuns : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(IndexRuns, IndexAsOnePassDoes)
+{
+    const IndexCase& c = GetParam();
+    // The runs first: classes of types not modelled are made by them, then found by the one pass.
+    std::vector<std::string> dumps;
+    for (size_t runs : {3, 1, 2, 5, 8, 40}) {
+        arx::DatabaseImpl impl;
+        const dxf::ReadResult read = dxf::ReadDrawingBytes(c.text, impl.drawing);
+        ASSERT_EQ(read.status, dxf::ReadStatus::Ok) << read.message;
+        impl.Index(runs);
+        for (const arx::ObjectRecord& r : impl.records) ASSERT_NE(r.objectClass, nullptr) << runs << " runs";
+        dumps.push_back(Dump(impl));
+    }
+    for (size_t i = 1; i < dumps.size(); ++i) EXPECT_EQ(dumps[i], dumps[1]) << "indexed in runs, case " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, IndexRuns, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<IndexCase>& info) {
+                             std::string name;
+                             for (char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// The real drawings of the shared folder, cut into runs, index as in one pass.
+TEST(IndexRunsOfRealDrawings, IndexAsOnePassDoes)
+{
+    DXFTEST_REQUIRE_SHARED_DRAWINGS();
+    for (const std::string& file : dxftest::SharedDrawingFiles()) {
+        if (file.size() > 4 && file.substr(file.size() - 4) == ".dwg") continue;
+        const std::string bytes = dxftest::ReadFileBytes(dxftest::SharedDrawings() / file);
+        std::string first;
+        for (size_t runs : {4, 1}) {
+            arx::DatabaseImpl impl;
+            if (dxf::ReadDrawingBytes(bytes, impl.drawing).status != dxf::ReadStatus::Ok) break;
+            impl.Index(runs);
+            const std::string dump = Dump(impl);
+            if (runs == 1) EXPECT_TRUE(dump == first) << file;
+            else first = dump;
+        }
+    }
 }
 
 class HandleLookUp : public ::testing::TestWithParam<IndexCase> {};

@@ -133,6 +133,53 @@ const char* const kPaperSpaceName = "*Paper_Space";
 // in a table: its few kilobytes do not matter.
 constexpr uint64_t kDenseHandleSlack = 1024;
 
+// What an object's record takes from the object's own tags alone, before the pass that carries
+// the current table, block and polyline from record to record: a large drawing's objects are read
+// for it side by side.
+struct ObjectFacts {
+    AcRxClass* objectClass = nullptr;  // null: a class still to be made, or no record
+    uint64_t ownerHandle = 0;          // of a BLOCK, or of an entity of the entity section after R12
+    IndexedType type = IndexedType::kOther;
+    bool typed = false;                // the object starts with its type (group 0)
+    bool paperSpace = false;           // group 67 set, in the entity section
+    bool attributesFollow = false;     // an INSERT's group 66 set
+};
+
+// makeClasses false: the classes the tree models only, as side by side nothing may be made.
+ObjectFacts ReadFacts(const dxf::Drawing& drawing, uint32_t objectIndex, bool isR12, bool makeClasses)
+{
+    ObjectFacts facts;
+    const dxf::Object& object = drawing.objects[objectIndex];
+    std::span<const dxf::Tag> tags = drawing.TagsOf(object);
+    if (tags.empty() || tags.front().code != 0) return facts;
+    facts.typed = true;
+    const std::string typeText = dxf::TextValue(drawing, tags.front());
+    facts.type = IndexedTypeOf(typeText);
+    const dxf::SectionKind section = object.section;
+    if (IsStructural(facts.type) || section == dxf::SectionKind::Header || section == dxf::SectionKind::Classes ||
+        section == dxf::SectionKind::Thumbnail || section == dxf::SectionKind::None) {
+        return facts;
+    }
+    facts.objectClass = makeClasses ? ClassOfObject(typeText, section, drawing, tags)
+                                    : ModelledClassOf(typeText, section, drawing, tags);
+    if (section != dxf::SectionKind::Entities && section != dxf::SectionKind::Blocks) return facts;
+    if (facts.type == IndexedType::kBlock) {
+        facts.ownerHandle = OwnerHandleOf(drawing, tags);
+        return facts;
+    }
+    if (facts.type == IndexedType::kEndBlk) return facts;
+    int64_t attributesFollow = 0;
+    facts.attributesFollow =
+        facts.type == IndexedType::kInsert && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0;
+    if (section == dxf::SectionKind::Entities) {
+        int64_t paperSpace = 0;
+        FirstIntOf(drawing, tags, 67, paperSpace);
+        facts.paperSpace = paperSpace != 0;
+        facts.ownerHandle = isR12 ? 0 : OwnerHandleOf(drawing, tags);
+    }
+    return facts;
+}
+
 }  // namespace
 
 bool IsCommonEntityGroup(int code)
@@ -363,7 +410,7 @@ Acad::ErrorStatus DatabaseImpl::Load(const std::string& utf8Path)
     return Acad::eOk;
 }
 
-void DatabaseImpl::Index()
+void DatabaseImpl::Index(size_t askedRuns)
 {
     const bool isR12 = drawing.version != 0 && drawing.version <= 1009;
     uint64_t handleSeed = 0;
@@ -383,12 +430,25 @@ void DatabaseImpl::Index()
     uint32_t paperSpaceByOwners = kNone;
     records.reserve(drawing.objects.size());
 
-    for (uint32_t objectIndex : drawing.order) {
+    // The facts of every object read side by side first; a small drawing's as each is met.
+    const std::vector<uint32_t>& order = drawing.order;
+    const size_t factRuns = dxf::ChunkCount(order.size(), 50000, askedRuns);
+    std::vector<ObjectFacts> readFacts;
+    if (factRuns > 1) {
+        readFacts.resize(order.size());
+        dxf::RunChunks(factRuns, [&](size_t run) {
+            for (size_t k = order.size() * run / factRuns; k < order.size() * (run + 1) / factRuns; ++k)
+                readFacts[k] = ReadFacts(drawing, order[k], isR12, false);
+        });
+    }
+
+    for (size_t k = 0; k < order.size(); ++k) {
+        const uint32_t objectIndex = order[k];
         const dxf::Object& object = drawing.objects[objectIndex];
+        const ObjectFacts facts = readFacts.empty() ? ReadFacts(drawing, objectIndex, isR12, true) : readFacts[k];
+        if (!facts.typed) continue;  // comments before the first section
         std::span<const dxf::Tag> tags = drawing.TagsOf(object);
-        if (tags.empty() || tags.front().code != 0) continue;  // comments before the first section
-        const std::string typeText = dxf::TextValue(drawing, tags.front());
-        const IndexedType type = IndexedTypeOf(typeText);
+        const IndexedType type = facts.type;
 
         if (object.section == dxf::SectionKind::Header) {
             // $HANDSEED: the next handle the drawing would give.
@@ -412,9 +472,10 @@ void DatabaseImpl::Index()
 
         ObjectRecord record;
         record.object = objectIndex;
-        record.objectClass = ClassOfObject(typeText, object.section, drawing, tags);
+        // A type the tree does not model gets its class here, on this one thread, in file order.
+        record.objectClass = facts.objectClass ? facts.objectClass
+                                               : ClassOfObject(dxf::TextValue(drawing, tags.front()), object.section, drawing, tags);
         const uint32_t index = static_cast<uint32_t>(records.size());
-
         if (object.section == dxf::SectionKind::Tables) {
             if (type == IndexedType::kTable) {
                 TableInfo table;
@@ -454,7 +515,7 @@ void DatabaseImpl::Index()
 
             if (type == IndexedType::kBlock) {
                 std::string name = FirstTextOf(drawing, tags, 2);
-                uint64_t ownerHandle = OwnerHandleOf(drawing, tags);
+                const uint64_t ownerHandle = facts.ownerHandle;
                 uint32_t block = kNone;
                 auto byHandle = blockByRecordHandle.find(ownerHandle);
                 if (ownerHandle && byHandle != blockByRecordHandle.end()) block = byHandle->second;
@@ -495,10 +556,7 @@ void DatabaseImpl::Index()
             }
             subOwner = kNone;
             if (type == IndexedType::kPolyline) subOwner = index;
-            int64_t attributesFollow = 0;
-            if (type == IndexedType::kInsert && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0) {
-                subOwner = index;
-            }
+            if (facts.attributesFollow) subOwner = index;
 
             uint32_t block = kNone;
             if (object.section == dxf::SectionKind::Blocks) {
@@ -506,13 +564,13 @@ void DatabaseImpl::Index()
             } else {
                 // The paper-space flag places an entity of the entity section, whatever its owner
                 // names: some writers point these owners at a block record of another name.
-                int64_t paperSpace = 0;
-                FirstIntOf(drawing, tags, 67, paperSpace);
-                block = paperSpace ? kToPaperSpace : kToModelSpace;
-                uint64_t ownerHandle = isR12 ? 0 : OwnerHandleOf(drawing, tags);
-                auto byHandle = blockByRecordHandle.find(ownerHandle);
-                uint32_t& named = paperSpace ? paperSpaceByOwners : modelSpaceByOwners;
-                if (ownerHandle && byHandle != blockByRecordHandle.end() && named == kNone) named = byHandle->second;
+                block = facts.paperSpace ? kToPaperSpace : kToModelSpace;
+                const uint64_t ownerHandle = facts.ownerHandle;
+                uint32_t& named = facts.paperSpace ? paperSpaceByOwners : modelSpaceByOwners;
+                if (ownerHandle && named == kNone) {
+                    auto byHandle = blockByRecordHandle.find(ownerHandle);
+                    if (byHandle != blockByRecordHandle.end()) named = byHandle->second;
+                }
             }
             record.aux = block;  // temporary: the block this top-level entity belongs to
             records.push_back(record);

@@ -90,7 +90,9 @@ struct DatabaseImpl {
 
     Acad::ErrorStatus Load(const std::string& utf8Path);
     void BuildEmpty();
-    void Index();  // records, blocks, tables and handles of the drawing just read
+    // Records, blocks, tables and handles of the drawing just read. A large drawing's objects are
+    // first read side by side, `runs` pieces (0: by its size; 1: record by record in one pass).
+    void Index(size_t runs = 0);
     uint32_t FindHandle(uint64_t handle) const;  // record index, or kNone
     // The block table record of the block of that name (case-blind), or null.
     AcDbObjectId BlockRecordNamed(const std::string& utf8Name);
@@ -125,6 +127,10 @@ struct DatabaseImpl {
 // of their own under AcDbEntity (in BLOCKS and ENTITIES) or AcDbObject.
 AcRxClass* ClassOfObject(const std::string& typeName, dxf::SectionKind section, const dxf::Drawing& drawing,
                          std::span<const dxf::Tag> tags);
+// The same class where the tree models the type, without a lock: null where ClassOfObject would
+// make a class of its own (those are made in a table that only one thread may fill).
+AcRxClass* ModelledClassOf(const std::string& typeName, dxf::SectionKind section, const dxf::Drawing& drawing,
+                           std::span<const dxf::Tag> tags);
 AcRxClass* TableClassOf(const std::string& tableName);
 
 // Groups of an entity's common data (layer, linetype, colour, handle, owner ...). R12 writers put
