@@ -143,6 +143,7 @@ struct ObjectFacts {
     bool typed = false;                // the object starts with its type (group 0)
     bool paperSpace = false;           // group 67 set, in the entity section
     bool attributesFollow = false;     // an INSERT's group 66 set
+    bool blockMark = false;            // its type as written is BLOCK or ENDBLK
 };
 
 // makeClasses false: the classes the tree models only, as side by side nothing may be made.
@@ -153,6 +154,8 @@ ObjectFacts ReadFacts(const dxf::Drawing& drawing, uint32_t objectIndex, bool is
     std::span<const dxf::Tag> tags = drawing.TagsOf(object);
     if (tags.empty() || tags.front().code != 0) return facts;
     facts.typed = true;
+    const std::string_view written = drawing.Bytes(tags.front());
+    facts.blockMark = written == "BLOCK" || written == "ENDBLK";
     const std::string typeText = dxf::TextValue(drawing, tags.front());
     facts.type = IndexedTypeOf(typeText);
     const dxf::SectionKind section = object.section;
@@ -442,11 +445,17 @@ void DatabaseImpl::Index(size_t askedRuns)
         });
     }
 
+    // Which objects are a block's begin or end, kept for the last step below: it need not read the
+    // file's bytes of every entity again.
+    std::vector<uint8_t> blockMarks(drawing.objects.size(), 0);
+    entitySequence.reserve(drawing.objects.size());
+
     for (size_t k = 0; k < order.size(); ++k) {
         const uint32_t objectIndex = order[k];
         const dxf::Object& object = drawing.objects[objectIndex];
         const ObjectFacts facts = readFacts.empty() ? ReadFacts(drawing, objectIndex, isR12, true) : readFacts[k];
         if (!facts.typed) continue;  // comments before the first section
+        blockMarks[objectIndex] = facts.blockMark;
         std::span<const dxf::Tag> tags = drawing.TagsOf(object);
         const IndexedType type = facts.type;
 
@@ -735,17 +744,24 @@ void DatabaseImpl::Index(size_t askedRuns)
         if (blocks[b].end != kNone) records[blocks[b].end].owner = blocks[b].record;
     }
 
-    // Top-level entities join their block's list in file order.
-    for (uint32_t i = 0; i < records.size(); ++i) {
-        ObjectRecord& r = records[i];
-        if (!r.is(kIsEntity) || r.is(kSubEntity)) continue;
-        std::string_view type = drawing.Bytes(drawing.TagsOf(r.object).front());
-        if (type == "BLOCK" || type == "ENDBLK") continue;
-        uint32_t block = r.aux;
-        r.aux = kNone;
+    // Top-level entities join their block's list in file order; each list is allocated once.
+    auto joins = [&](const ObjectRecord& r) { return r.is(kIsEntity) && !r.is(kSubEntity) && !blockMarks[r.object]; };
+    auto blockOf = [&](uint32_t block) {
         if (block == kToPaperSpace) block = paperSpace;
         else if (block == kToModelSpace || block == kNone) block = modelSpace;
         if (block >= blocks.size()) block = modelSpace;
+        return block;
+    };
+    std::vector<size_t> joining(blocks.size(), 0);
+    for (const ObjectRecord& r : records) {
+        if (joins(r)) ++joining[blockOf(r.aux)];
+    }
+    for (uint32_t b = 0; b < blocks.size(); ++b) blocks[b].entities.reserve(blocks[b].entities.size() + joining[b]);
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        ObjectRecord& r = records[i];
+        if (!joins(r)) continue;
+        const uint32_t block = blockOf(r.aux);
+        r.aux = kNone;
         r.owner = blocks[block].record;
         blocks[block].entities.push_back(i);
     }
