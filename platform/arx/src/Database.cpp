@@ -485,6 +485,7 @@ void DatabaseImpl::Index(size_t askedRuns)
         record.objectClass = facts.objectClass ? facts.objectClass
                                                : ClassOfObject(dxf::TextValue(drawing, tags.front()), object.section, drawing, tags);
         const uint32_t index = static_cast<uint32_t>(records.size());
+
         if (object.section == dxf::SectionKind::Tables) {
             if (type == IndexedType::kTable) {
                 TableInfo table;
