@@ -138,6 +138,7 @@ constexpr uint64_t kDenseHandleSlack = 1024;
 // for it side by side.
 struct ObjectFacts {
     AcRxClass* objectClass = nullptr;  // null: a class still to be made, or no record
+    uint64_t handle = 0;               // its handle group's value, where it has one that reads
     uint64_t ownerHandle = 0;          // of a BLOCK, or of an entity of the entity section after R12
     IndexedType type = IndexedType::kOther;
     bool typed = false;                // the object starts with its type (group 0)
@@ -165,7 +166,14 @@ ObjectFacts ReadFacts(const dxf::Drawing& drawing, uint32_t objectIndex, bool is
     }
     facts.objectClass = makeClasses ? ClassOfObject(typeText, section, drawing, tags)
                                     : ModelledClassOf(typeText, section, drawing, tags);
-    if (section != dxf::SectionKind::Entities && section != dxf::SectionKind::Blocks) return facts;
+    const bool isEntity = section == dxf::SectionKind::Entities || section == dxf::SectionKind::Blocks;
+    const size_t at = HandleTagAt(drawing, tags, isEntity);
+    if (at != static_cast<size_t>(-1)) {
+        bool ok = false;
+        const uint64_t value = dxf::HandleValue(drawing, tags[at], &ok);
+        if (ok) facts.handle = value;
+    }
+    if (!isEntity) return facts;
     if (facts.type == IndexedType::kBlock) {
         facts.ownerHandle = OwnerHandleOf(drawing, tags);
         return facts;
@@ -481,6 +489,7 @@ void DatabaseImpl::Index(size_t askedRuns)
 
         ObjectRecord record;
         record.object = objectIndex;
+        record.handle = facts.handle;
         // A type the tree does not model gets its class here, on this one thread, in file order.
         record.objectClass = facts.objectClass ? facts.objectClass
                                                : ClassOfObject(dxf::TextValue(drawing, tags.front()), object.section, drawing, tags);
@@ -592,19 +601,6 @@ void DatabaseImpl::Index(size_t askedRuns)
     }
 
     // ---- Handles --------------------------------------------------------------------------------
-    // Each record's handle group read side by side, the records then taken in file order.
-    const size_t runs = dxf::ChunkCount(records.size(), 50000);
-    dxf::RunChunks(runs, [&](size_t run) {
-        for (size_t i = records.size() * run / runs; i < records.size() * (run + 1) / runs; ++i) {
-            ObjectRecord& r = records[i];
-            std::span<const dxf::Tag> tags = drawing.TagsOf(r.object);
-            const size_t at = HandleTagAt(drawing, tags, r.is(kIsEntity));
-            if (at == static_cast<size_t>(-1)) continue;
-            bool ok = false;
-            const uint64_t value = dxf::HandleValue(drawing, tags[at], &ok);
-            if (ok) r.handle = value;
-        }
-    });
     uint64_t highest = 0;
     size_t inFile = 0;
     for (const ObjectRecord& r : records) {
