@@ -390,7 +390,7 @@ std::vector<uint32_t> DatabaseImpl::SubEntitiesOf(uint32_t record) const
 {
     std::vector<uint32_t> subs;
     const ObjectRecord& r = records[record];
-    if (r.sequence == kNone) return subs;
+    if (r.sequence == kNone || !r.is(kHasSubEntities)) return subs;
     for (size_t s = r.sequence + 1; s < entitySequence.size(); ++s) {
         const uint32_t sub = entitySequence[s];
         if (!records[sub].is(kSubEntity) || records[sub].owner != record) break;
@@ -569,6 +569,7 @@ void DatabaseImpl::Index(size_t askedRuns)
             if (isSub && subOwner != kNone) {
                 record.flags |= kSubEntity;
                 record.owner = subOwner;
+                records[subOwner].flags |= kHasSubEntities;
                 records.push_back(record);
                 if (type == IndexedType::kSeqEnd) subOwner = kNone;
                 continue;

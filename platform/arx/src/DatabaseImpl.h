@@ -24,6 +24,7 @@ enum RecordFlag : uint8_t {
     kSubEntity = 4,       // a vertex, attribute or sequence end that belongs to the record before it
     kHandleInFile = 8,    // the object's handle group in the file holds record.handle
     kSynthetic = 16,      // made by the loader (block records of an R12 drawing); never written
+    kHasSubEntities = 32, // sub-entities follow it: an entity without them is answered without a walk
 };
 
 struct ObjectRecord {
