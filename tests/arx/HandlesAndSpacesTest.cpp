@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -209,6 +210,45 @@ TEST_P(HandleGroups, AreTheHandleWhereverTheyStandAmongTheCommonGroups)
 
 
 INSTANTIATE_TEST_SUITE_P(Writers, HandleGroups, ::testing::ValuesIn(kHandleCases), NameOf<HandleCase>);
+
+// A dimension style's handle is its group 105, in its data list too; a type that only begins like
+// it keeps group 5.
+TEST(HandleGroups, OfDimensionStylesAreListedAsGroup105)
+{
+    ScratchDir dir;
+    const std::string pairs = kR2000Header + R"(
+  0 SECTION
+  2 TABLES
+  0 TABLE
+  2 DIMSTYLE
+  5 A
+ 70 1
+  0 DIMSTYLE
+105 40
+100 AcDbSymbolTableRecord
+100 AcDbDimStyleTableRecord
+  2 Standard
+ 70 0
+  0 ENDTAB
+  0 ENDSEC
+  0 SECTION
+  2 ENTITIES
+  0 DIMSTYLES
+  5 42
+  8 0
+  0 ENDSEC
+  0 EOF
+)";
+    auto db = LoadPairs(dir, "styles.dxf", pairs);
+    ASSERT_TRUE(db);
+    const ListedHandle style = ListOf(*db, 0x40);
+    ASSERT_FALSE(style.codes.empty());
+    EXPECT_EQ(std::count(style.codes.begin(), style.codes.end(), 105), 1);
+    EXPECT_EQ(std::count(style.codes.begin(), style.codes.end(), 5), 0);
+    const ListedHandle other = ListOf(*db, 0x42);
+    ASSERT_FALSE(other.handles.empty());
+    EXPECT_EQ(other.handles.front(), "42");
+}
 
 // ---- Spaces -------------------------------------------------------------------------------------
 

@@ -8,6 +8,14 @@
 
 #include "ScratchFolder.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +74,73 @@ std::vector<RunCase> Cases()
 
 class DxfRuns : public testing::TestWithParam<RunCase> {};
 
+// Edited, erased and added objects, and values that end the line as the file did not.
+void EditEraseAndAdd(dxf::Drawing& drawing)
+{
+    const uint32_t last = static_cast<uint32_t>(drawing.objects.size() - 1);
+    for (uint32_t object = 1; object < last; object += 5) drawing.objects[object].omitted = true;
+    for (uint32_t object = 3; object < last; object += 4) {
+        std::vector<dxf::Tag>& tags = drawing.EditTags(object);
+        if (tags.size() > 2) tags[2] = dxf::MakeTextTag(drawing, 8, "EDITED");
+    }
+    drawing.order.insert(drawing.order.end() - 1,
+                         drawing.AddObject({dxf::MakeTextTag(drawing, 0, "TEXT"), dxf::MakeTextTag(drawing, 1, "new")},
+                                          dxf::SectionKind::Entities));
+}
+
+// What StreamDrawing hands over, laid at its offsets. `holes` counts the places where a piece
+// does not start where the one before it ended (overlaps and gaps).
+struct Streamed {
+    bool ok = false;
+    std::string bytes;
+    size_t calls = 0;
+    size_t holes = 0;
+};
+
+// `failAt`: the call (from 1) that returns false, or throws with `throws`; 0 for none.
+Streamed Stream(const dxf::Drawing& drawing, size_t pieceBytes, size_t threads, size_t failAt = 0, bool throws = false)
+{
+    std::mutex mutex;
+    std::map<uint64_t, std::string> pieces;
+    Streamed streamed;
+    streamed.ok = dxf::StreamDrawing(
+        drawing,
+        [&](uint64_t offset, std::string_view bytes) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (++streamed.calls == failAt) {
+                if (throws) throw std::runtime_error("no room");
+                return false;
+            }
+            if (!pieces.emplace(offset, bytes).second) ++streamed.holes;
+            return true;
+        },
+        pieceBytes, threads);
+    for (const auto& [offset, bytes] : pieces) {
+        if (offset != streamed.bytes.size()) ++streamed.holes;
+        streamed.bytes.resize(std::max<size_t>(streamed.bytes.size(), offset));
+        streamed.bytes.replace(offset, bytes.size(), bytes);
+    }
+    return streamed;
+}
+
+// Pieces of a tag or two up to the whole drawing, on one thread and on several.
+constexpr size_t kPieceBytes[] = {1, 40, 300, 5000, 1u << 20};
+constexpr size_t kPieceThreads[] = {1, 4};
+
+void ExpectStreamedAsInOnePass(const dxf::Drawing& drawing)
+{
+    const std::string once = dxf::WriteDrawingBytes(drawing, 1);
+    for (size_t pieceBytes : kPieceBytes) {
+        for (size_t threads : kPieceThreads) {
+            SCOPED_TRACE("pieces of " + std::to_string(pieceBytes) + " bytes on " + std::to_string(threads) + " threads");
+            const Streamed streamed = Stream(drawing, pieceBytes, threads);
+            EXPECT_TRUE(streamed.ok);
+            EXPECT_EQ(streamed.holes, 0u);
+            EXPECT_EQ(streamed.bytes, once);
+        }
+    }
+}
+
 TEST_P(DxfRuns, SplitInRunsAsInOnePass)
 {
     const std::string& text = GetParam().text;
@@ -103,19 +178,32 @@ TEST_P(DxfRuns, WrittenInRunsAsInOnePass)
     const std::string once = dxf::WriteDrawingBytes(drawing, 1);
     for (size_t runs : {2, 3, 7, 40, 400}) EXPECT_EQ(dxf::WriteDrawingBytes(drawing, runs), once) << "runs " << runs;
 
-    // Edited, erased and added objects, and values that end the line as the file did not.
-    const uint32_t last = static_cast<uint32_t>(drawing.objects.size() - 1);
-    for (uint32_t object = 1; object < last; object += 5) drawing.objects[object].omitted = true;
-    for (uint32_t object = 3; object < last; object += 4) {
-        std::vector<dxf::Tag>& tags = drawing.EditTags(object);
-        if (tags.size() > 2) tags[2] = dxf::MakeTextTag(drawing, 8, "EDITED");
-    }
-    drawing.order.insert(drawing.order.end() - 1,
-                         drawing.AddObject({dxf::MakeTextTag(drawing, 0, "TEXT"), dxf::MakeTextTag(drawing, 1, "new")},
-                                           dxf::SectionKind::Entities));
+    EditEraseAndAdd(drawing);
     const std::string edited = dxf::WriteDrawingBytes(drawing, 1);
     EXPECT_NE(edited, once);
     for (size_t runs : {2, 3, 7, 40, 400}) EXPECT_EQ(dxf::WriteDrawingBytes(drawing, runs), edited) << "runs " << runs;
+}
+
+TEST_P(DxfRuns, StreamedPieceByPieceAsInOnePass)
+{
+    dxf::Drawing drawing;
+    if (dxf::ReadDrawingBytes(GetParam().text, drawing).status != dxf::ReadStatus::Ok) return;  // as above
+    ExpectStreamedAsInOnePass(drawing);
+    EditEraseAndAdd(drawing);
+    ExpectStreamedAsInOnePass(drawing);
+    // The last object written first: a last line the file left without its line end is followed.
+    std::rotate(drawing.order.begin(), drawing.order.end() - 1, drawing.order.end());
+    ExpectStreamedAsInOnePass(drawing);
+
+    // The file is what the pieces give, and replaces the last one.
+    fixtures::ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    const std::string target = folder.File("pieces.dxf");
+    for (size_t pieceBytes : {size_t{40}, size_t{0}}) {
+        ASSERT_TRUE(dxf::WriteDrawingFile(drawing, target, pieceBytes, 4));
+        EXPECT_EQ(dxftest::ReadFileBytes(target), dxf::WriteDrawingBytes(drawing, 1)) << "pieces of " << pieceBytes;
+    }
+    EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DxfRuns, testing::ValuesIn(Cases()),
@@ -217,6 +305,68 @@ TEST(DxfRunsBinary, WrittenInRunsAsInOnePass)
     for (size_t runs : {2, 3, 7, 400}) EXPECT_EQ(dxf::WriteDrawingBytes(drawing, runs), dxf.bytes()) << "runs " << runs;
 }
 
+TEST(DxfRunsBinary, StreamedPieceByPieceAsInOnePass)
+{
+    for (bool oneByteCodes : {false, true}) {
+        SCOPED_TRACE(oneByteCodes ? "one-byte codes" : "two-byte codes");
+        dxftest::BinaryDxf dxf(oneByteCodes);
+        dxf.Entities();
+        for (int i = 0; i < 50; ++i) dxf.Text(0, "LINE").Text(5, std::to_string(200 + i)).Real(10, i * 0.5).Int(62, i, 2);
+        dxf.End();
+        dxf::Drawing drawing = dxftest::Read(dxf.bytes());
+        ASSERT_EQ(dxf::WriteDrawingBytes(drawing, 1), dxf.bytes());
+        ExpectStreamedAsInOnePass(drawing);
+        EditEraseAndAdd(drawing);
+        ExpectStreamedAsInOnePass(drawing);
+    }
+}
+
+// A piece whose write fails or throws ends the stream with false, on one thread or on several,
+// first piece or later.
+TEST(DxfRunsStream, AFailedWriteEndsTheStream)
+{
+    const dxf::Drawing drawing = dxftest::Read(Entities(200, "\n") + "  0\nEOF\n");
+    const size_t all = Stream(drawing, 40, 1).calls;
+    ASSERT_GT(all, 100u);
+    for (size_t threads : kPieceThreads) {
+        for (size_t failAt : {size_t{1}, size_t{2}, all / 2, all}) {
+            for (bool throws : {false, true}) {
+                SCOPED_TRACE("threads " + std::to_string(threads) + ", call " + std::to_string(failAt) + (throws ? ", throws" : ""));
+                const Streamed streamed = Stream(drawing, 40, threads, failAt, throws);
+                EXPECT_FALSE(streamed.ok);
+                // One thread stops at once; several may have pieces on their way, and return.
+                if (threads == 1) EXPECT_EQ(streamed.calls, failAt);
+            }
+        }
+    }
+}
+
+// A file that cannot take the drawing (the system refuses to write past a size): false, the file
+// it was to replace untouched, no temporary file left behind.
+TEST(DxfRunsFile, AFailedWriteLeavesTheOldFile)
+{
+    fixtures::ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    const std::string target = folder.File("kept.dxf");
+    std::ofstream(target) << "old";
+    const dxf::Drawing drawing = dxftest::Read(Entities(2000, "\n") + "  0\nEOF\n");
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{16384, limit.rlim_max};
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = dxf::WriteDrawingFile(drawing, target, 300, 4);
+    const bool writtenInOne = dxf::WriteDrawingFile(drawing, target, 0, 1);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(writtenInOne);
+    EXPECT_EQ(dxftest::ReadFileBytes(target), "old");
+    EXPECT_EQ(folder.EntryCount(), 1u);
+    ASSERT_TRUE(dxf::WriteDrawingFile(drawing, target, 300, 4));  // and once the limit is gone
+    EXPECT_EQ(dxftest::ReadFileBytes(target), dxf::WriteDrawingBytes(drawing, 1));
+}
+
 TEST(DxfRunsFile, ALargeDrawingWrittenToAFileIsTheBytesOfOnePass)
 {
     // Large enough that the file's pieces are written side by side, each at its place.
@@ -242,6 +392,59 @@ TEST(DxfRunsFile, ALargeDrawingWrittenToAFileIsTheBytesOfOnePass)
     EXPECT_TRUE(written == dxf::WriteDrawingBytes(drawing, 1));
     EXPECT_NE(written.find("EDITED"), std::string::npos);
     EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(DxfRunsFile, TheTagPagesOfEditedObjectsGoBackAndEverythingElseReadsAsBefore)
+{
+    // Every object of one stretch edited (its pages wholly dead and given back), three of four in
+    // another (the runs left on each page are copied out so that it can go too), every third one
+    // elsewhere (most of each page still read: kept), as a recolour that adds a group does.
+    const std::string text = Entities(60000, "\n") + "  0\nEOF\n";
+    dxf::Drawing released, kept;
+    ASSERT_EQ(dxf::ReadDrawingBytes(text, released).status, dxf::ReadStatus::Ok);
+    ASSERT_EQ(dxf::ReadDrawingBytes(text, kept).status, dxf::ReadStatus::Ok);
+    released.releaseDeadTagsFrom = 0;
+    kept.releaseDeadTagsFrom = static_cast<size_t>(-1);
+    const std::vector<dxftest::TagText> before = dxftest::WrittenTags(kept);
+
+    const auto last = static_cast<uint32_t>(released.objects.size() - 1);
+    auto edit = [&](dxf::Drawing& drawing, uint32_t object) {
+        std::vector<dxf::Tag>& tags = drawing.EditTags(object);
+        tags.insert(tags.begin() + 2, dxf::MakeIntTag(drawing, 62, static_cast<int>(object % 255) + 1));
+    };
+    std::vector<bool> edited(released.objects.size(), false);
+    for (uint32_t object = 2; object + 1 < last; ++object) edited[object] = (object > 20000 && object < 40000) || (object >= 40000 && object < 50000 && object % 4 != 0) || object % 3 == 0;
+    for (uint32_t object = 0; object < last; ++object) {
+        if (!edited[object]) continue;
+        edit(released, object);
+        edit(kept, object);
+    }
+    const size_t pageCount = released.tags.size() * sizeof(dxf::Tag) / 4096;
+    EXPECT_GT(released.ReleasedTagPages(), pageCount / 2 * 9 / 10);
+    EXPECT_LT(released.ReleasedTagPages(), pageCount * 2 / 3);
+    EXPECT_EQ(kept.ReleasedTagPages(), 0u);
+
+    // The runs not edited are untouched, the edited ones read their copies; so the drawing writes
+    // the same bytes as one whose pages were all kept.
+    for (uint32_t object = 0; object <= last; ++object) {
+        if (edited[object]) continue;
+        auto tags = released.TagsOf(object);
+        ASSERT_EQ(tags.size(), kept.TagsOf(object).size()) << "object " << object;
+        for (size_t i = 0; i < tags.size(); ++i)
+            ASSERT_EQ(released.Bytes(tags[i]), kept.Bytes(kept.TagsOf(object)[i])) << "object " << object << " tag " << i;
+    }
+    EXPECT_TRUE(dxf::WriteDrawingBytes(released) == dxf::WriteDrawingBytes(kept));
+    EXPECT_EQ(dxftest::WrittenTags(released), dxftest::WrittenTags(kept));
+    EXPECT_NE(dxftest::WrittenTags(released), before);
+
+    // A copy counts its own storage afresh, and edits of it leave the original as it was.
+    dxf::Drawing copy = released;
+    const std::string original = dxf::WriteDrawingBytes(released);
+    for (uint32_t object = 1; object + 1 < last; object += 3) {
+        if (!edited[object]) edit(copy, object);
+    }
+    EXPECT_TRUE(dxf::WriteDrawingBytes(released) == original);
+    EXPECT_NE(dxf::WriteDrawingBytes(copy), original);
 }
 
 }  // namespace

@@ -390,6 +390,71 @@ TEST_F(ProfileFile, DeletedFileGivesDefaultsAgain)
     EXPECT_EQ(ReadText(Path(), _T("CMP"), _T("K")), kDefault);
 }
 
+// A number read over and over is answered from what the last reads gave, until anything changes
+// it: each way of changing the file, right after reads that were answered so.
+struct NumberChange {
+    const char* name;
+    void (*change)(const std::string& path, const TString& file, const std::string& folder);
+    UINT expected;  // of the next read, default 7
+};
+
+const NumberChange kNumberChanges[] = {
+    {"WrittenByThisProcess",
+     [](const std::string&, const TString& file, const std::string&) {
+         WritePrivateProfileString(_T("CMP"), _T("LAYER"), _T("2"), file.c_str());
+     },
+     2},
+    {"OtherKeyWritten",
+     [](const std::string&, const TString& file, const std::string&) {
+         WritePrivateProfileString(_T("CMP"), _T("LAYER"), _T("3"), file.c_str());
+         WritePrivateProfileString(_T("CMP"), _T("COLOR"), _T("1"), file.c_str());
+     },
+     3},
+    {"EditedByHandSameSize", [](const std::string& path, const TString&, const std::string&) { WriteBytes(path, "[CMP]\nLAYER=4\n"); }, 4},
+    {"ReplacedByRename",
+     [](const std::string& path, const TString&, const std::string& folder) {
+         WriteBytes(folder + "/other.ini", "[CMP]\nLAYER=5\n");
+         ASSERT_EQ(::rename((folder + "/other.ini").c_str(), path.c_str()), 0);
+     },
+     5},
+    {"Deleted", [](const std::string& path, const TString&, const std::string&) { ASSERT_EQ(::unlink(path.c_str()), 0); }, 7},
+    {"WrittenWhileWritesAreHeld",
+     [](const std::string&, const TString& file, const std::string&) {
+         ASSERT_TRUE(BeginDeferredProfileWrites(file.c_str()));
+         WritePrivateProfileString(_T("CMP"), _T("LAYER"), _T("6"), file.c_str());
+         EXPECT_EQ(GetPrivateProfileInt(_T("CMP"), _T("LAYER"), 7, file.c_str()), 6u) << "the held text answers";
+         WritePrivateProfileString(_T("CMP"), _T("LAYER"), _T("8"), file.c_str());
+         EXPECT_EQ(GetPrivateProfileInt(_T("CMP"), _T("LAYER"), 7, file.c_str()), 8u) << "the held text answers";
+         ASSERT_TRUE(EndDeferredProfileWrites(file.c_str()));
+     },
+     8},
+};
+
+void PrintTo(const NumberChange& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ProfileNumberChange : public ProfileFile, public ::testing::WithParamInterface<NumberChange> {};
+
+TEST_P(ProfileNumberChange, IsSeenByTheNextRead)
+{
+    WriteBytes(Utf8Path(), "[CMP]\nLAYER=1\n");
+    timespec stamp[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Utf8Path().c_str(), stamp, 0), 0);  // a settled copy, kept
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(GetPrivateProfileInt(_T("CMP"), _T("LAYER"), 7, Path().c_str()), 1u);
+        ASSERT_EQ(GetPrivateProfileInt(_T("CMP"), _T("COLOR"), 7, Path().c_str()), 7u);
+        ASSERT_EQ(GetPrivateProfileInt(_T("CMP"), _T("COLOR"), 9, Path().c_str()), 9u) << "each default its own answer";
+    }
+    GetParam().change(Utf8Path(), Path(), folder_.Path());
+    EXPECT_EQ(GetPrivateProfileInt(_T("CMP"), _T("LAYER"), 7, Path().c_str()), GetParam().expected);
+    EXPECT_EQ(GetPrivateProfileInt(_T("CMP"), _T("LAYER"), 7, Path().c_str()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ProfileNumberChange, ::testing::ValuesIn(kNumberChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProfileFile, ManyFilesReadInTurnStayApart)
 {
     // More files than any cache keeps, read round and round.

@@ -6,6 +6,7 @@
 #include <adslib.h>
 #include <dbmain.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +157,15 @@ private:
     resbuf* m_tail = nullptr;
 };
 
+// Every list asks its object's type: plain printable ASCII reads as itself in every encoding, so
+// only a name with escapes or other bytes is decoded.
+bool IsDimensionStyle(const dxf::Drawing& d, const dxf::Tag& typeTag)
+{
+    const std::string_view bytes = d.Bytes(typeTag);
+    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\' && c != '^'; });
+    return plain ? bytes == "DIMSTYLE" : dxf::TextValue(d, typeTag) == "DIMSTYLE";
+}
+
 resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
 {
     const dxf::Drawing& d = db.drawing;
@@ -280,8 +290,7 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
     NameOf(*db, record, self->resval.rlname);
     list.Add(self);
 
-    const std::string type = dxf::TextValue(d, tags.front());
-    const int handleCode = type == "DIMSTYLE" ? 105 : 5;
+    const int handleCode = IsDimensionStyle(d, tags.front()) ? 105 : 5;
     // The record's handle stands where the file has it, or right after the type: the file's, the
     // one given at load to an object without one, or the fresh one that replaced a repeated handle.
     const size_t kNoHandle = static_cast<size_t>(-1);

@@ -6,6 +6,8 @@
 #include <dbents.h>
 #include <dbsymtb.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -275,6 +277,10 @@ private:
                 runs = std::move(m_queue.front());
                 m_queue.pop_front();
             }
+            runs.clear();
+            // The runs were small blocks of the heap, which keeps what is freed for later use; the
+            // next drawing opened takes its memory elsewhere, so the freed pages go back now.
+            ::malloc_trim(0);
         }
     }
 

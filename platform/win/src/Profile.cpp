@@ -9,6 +9,7 @@
 #include "standin_os.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <cstring>
@@ -93,18 +94,78 @@ ProfileAnswer ListingOf(const Text& text, const char* section)
     return {keys ? NameList(*keys) : std::string(), true};
 }
 
-std::optional<std::string> LookUp(const char* section, const char* key, const char* file)
+// holdsUntil, where given, gets how long the answer holds (ProfileRead::answerHoldsUntil).
+std::optional<std::string> LookUp(const char* section, const char* key, const char* file, int64_t* holdsUntil = nullptr)
 {
+    if (holdsUntil) *holdsUntil = 0;
     if (!file || !*file) return std::nullopt;
     const std::string_view sectionName = cadwin::IniTrim(section), keyName = cadwin::IniTrim(key);
     if (DeferredFile* deferred = Deferred(file)) {
+        // Held text changes only by this process's writes, which note the change.
+        if (holdsUntil) *holdsUntil = INT64_MAX;
         if (!deferred->exists) return std::nullopt;
         return ValueOf(deferred->document.Value(sectionName, keyName));
     }
     cadwin::ProfileRead read = cadwin::ReadProfile(file, ProfilePurpose::kRead);
+    if (holdsUntil) *holdsUntil = read.answerHoldsUntil;
     if (!read.text) return std::nullopt;
     return ValueOf(read.text->Value(sectionName, keyName));
 }
+
+// The answers of the last few number reads, while nothing has changed and the file's copy needs
+// no check: the comparison asks the same handful of keys of one file for every entity. Each
+// thread's are on the heap: the fast thread-local space, shared with every library loaded later
+// (another release's module loads its own copy of this library), holds only a pointer to them.
+template <typename Char>
+class RecentNumbers {
+public:
+    bool Find(const Char* section, const Char* key, int defaultValue, const Char* file, UINT& answer) const
+    {
+        const uint64_t generation = cadwin::ProfileGeneration();
+        int64_t now = -1;
+        for (const Entry& entry : entries_) {
+            if (!entry.used || entry.generation != generation || entry.defaultValue != defaultValue) continue;
+            if (entry.key != key || entry.section != section || entry.file != file) continue;
+            if (now < 0) now = cadwin::ProfileClock();
+            if (now >= entry.holdsUntil) return false;
+            answer = entry.answer;
+            return true;
+        }
+        return false;
+    }
+
+    // generation: as it was before the read that gave the answer.
+    void Keep(const Char* section, const Char* key, int defaultValue, const Char* file, UINT answer,
+              uint64_t generation, int64_t holdsUntil)
+    {
+        if (holdsUntil <= 0) return;
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % kKept;
+        // Unused until every field is in: a copy that throws leaves no half-made entry.
+        entry.used = false;
+        entry.section = section;
+        entry.key = key;
+        entry.file = file;
+        entry.defaultValue = defaultValue;
+        entry.answer = answer;
+        entry.generation = generation;
+        entry.holdsUntil = holdsUntil;
+        entry.used = true;
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Entry {
+        std::basic_string<Char> section, key, file;
+        int defaultValue = 0;
+        UINT answer = 0;
+        uint64_t generation = 0;
+        int64_t holdsUntil = 0;
+        bool used = false;
+    };
+    Entry entries_[kKept];
+    size_t next_ = 0;
+};
 
 ProfileAnswer AnswerRead(const char* section, const char* key, const char* defaultText, const char* file)
 {
@@ -191,7 +252,10 @@ BOOL WriteProfile(const char* section, const char* key, const char* value, const
         if (!key) changed = document.DeleteSection(sectionName);
         else if (!value) changed = document.DeleteKey(sectionName, cadwin::IniTrim(key));
         else changed = document.Set(sectionName, cadwin::IniTrim(key), value);
-        if (changed) deferred->exists = deferred->changed = true;
+        if (changed) {
+            deferred->exists = deferred->changed = true;
+            cadwin::NoteProfileChange();
+        }
         return TRUE;
     }
 
@@ -295,8 +359,17 @@ UINT GetPrivateProfileIntA(const char* section, const char* keyName, int default
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
         if (!section || !keyName) return static_cast<UINT>(defaultValue);
-        auto value = LookUp(section, keyName, fileName);
-        return value ? ParseProfileInt(*value) : static_cast<UINT>(defaultValue);
+        static thread_local CAD_FAST_TLS std::unique_ptr<RecentNumbers<char>> recentNumbers;
+        if (!recentNumbers) recentNumbers = std::make_unique<RecentNumbers<char>>();
+        RecentNumbers<char>& recent = *recentNumbers;
+        UINT answer = 0;
+        if (fileName && recent.Find(section, keyName, defaultValue, fileName, answer)) return answer;
+        const uint64_t generation = cadwin::ProfileGeneration();
+        int64_t holdsUntil = 0;
+        auto value = LookUp(section, keyName, fileName, &holdsUntil);
+        answer = value ? ParseProfileInt(*value) : static_cast<UINT>(defaultValue);
+        if (fileName) recent.Keep(section, keyName, defaultValue, fileName, answer, generation, holdsUntil);
+        return answer;
     });
 }
 
@@ -319,12 +392,22 @@ UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int d
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
         if (!section || !keyName) return static_cast<UINT>(defaultValue);
+        static thread_local CAD_FAST_TLS std::unique_ptr<RecentNumbers<wchar_t>> recentNumbers;
+        if (!recentNumbers) recentNumbers = std::make_unique<RecentNumbers<wchar_t>>();
+        RecentNumbers<wchar_t>& recent = *recentNumbers;
+        UINT answer = 0;
+        if (fileName && recent.Find(section, keyName, defaultValue, fileName, answer)) return answer;
+        const uint64_t generation = cadwin::ProfileGeneration();
         // Readers ask for a handful of keys of one section over and over, in turn: keep the
         // conversions of the last few.
         static thread_local CAD_FAST_TLS RecentConversions sections, keys;
         const std::string& narrowSection = sections.Narrow(section);
         const std::string& narrowKey = keys.Narrow(keyName);
-        return GetPrivateProfileIntA(narrowSection.c_str(), narrowKey.c_str(), defaultValue, NarrowFileName(fileName));
+        int64_t holdsUntil = 0;
+        auto value = LookUp(narrowSection.c_str(), narrowKey.c_str(), NarrowFileName(fileName), &holdsUntil);
+        answer = value ? ParseProfileInt(*value) : static_cast<UINT>(defaultValue);
+        if (fileName) recent.Keep(section, keyName, defaultValue, fileName, answer, generation, holdsUntil);
+        return answer;
     });
 }
 
@@ -358,6 +441,7 @@ BOOL BeginDeferredProfileWritesA(const char* fileName)
         deferred.exists = read.text != nullptr;
         if (read.text) deferred.document = cadwin::IniDocument(std::string(read.text->Content()));
         DeferredFiles().emplace(fileName, std::move(deferred));
+        cadwin::NoteProfileChange();
         return TRUE;
     });
 }
@@ -370,6 +454,7 @@ BOOL EndDeferredProfileWritesA(const char* fileName)
         const std::string path(fileName);
         DeferredFile held = std::move(*deferred);
         DeferredFiles().erase(path);
+        cadwin::NoteProfileChange();
         if (!held.changed) return TRUE;
         const bool written = cadwin::WriteFileAtomically(path, {held.document.Text()});
         cadwin::ForgetProfile(path);

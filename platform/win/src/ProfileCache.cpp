@@ -71,10 +71,13 @@ bool IsSettled(const FileStamp& stamp, const timespec& readStart)
 // only when there is something in it: an edit made by this process is signalled before the write
 // that made it returns, one made by another process within microseconds.
 std::atomic<bool> g_changesQueued{true};
+std::atomic<uint64_t> g_generation{0};
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "bumped in a signal handler");
 
 void NoteQueuedChanges(int)
 {
     g_changesQueued.store(true, std::memory_order_relaxed);
+    g_generation.fetch_add(1, std::memory_order_release);
 }
 
 class ChangeWatcher {
@@ -140,6 +143,9 @@ public:
         }
     }
 
+    // Changes reach us by signal: with no change noted, the queue need not be asked.
+    bool Signalled() const { return fd_ >= 0 && signalled_; }
+
     static std::string FolderOf(const std::string& path)
     {
         size_t slash = path.find_last_of('/');
@@ -188,6 +194,7 @@ public:
         it->second.lastUse = ++clock_;
         read = it->second.text ? ProfileRead{ProfileReadStatus::kRead, it->second.text}
                                : ProfileRead{ProfileReadStatus::kMissing, nullptr};
+        if (watcher_.Signalled()) read.answerHoldsUntil = it->second.checkedAt + kWatchedRecheck;
         return true;
     }
 
@@ -204,6 +211,7 @@ public:
         std::lock_guard lock(mutex_);
         if (entries_.size() >= kMaxCachedFiles && !entries_.count(path)) EvictOldest();
         lastPath_.clear();
+        NoteProfileChange();
         entries_[path] = CacheEntry{FileStamp(), nullptr, ++clock_, true, Nanoseconds(Now())};
     }
 
@@ -214,6 +222,7 @@ public:
         if (it == entries_.end()) return nullptr;
         if (!it->second.text || !(it->second.stamp == stamp)) {
             lastPath_.clear();
+            NoteProfileChange();
             entries_.erase(it);
             return nullptr;
         }
@@ -227,6 +236,7 @@ public:
         std::lock_guard lock(mutex_);
         if (entries_.size() >= kMaxCachedFiles && !entries_.count(path)) EvictOldest();
         lastPath_.clear();
+        NoteProfileChange();
         entries_[path] = CacheEntry{stamp, std::move(text), ++clock_, watched, Nanoseconds(Now())};
     }
 
@@ -234,6 +244,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         lastPath_.clear();
+        NoteProfileChange();
         entries_.erase(path);
     }
 
@@ -245,6 +256,7 @@ private:
         watcher_.Drain(changed, changedFolders, everything);
         if (changed.empty() && changedFolders.empty() && !everything) return;
         lastPath_.clear();
+        NoteProfileChange();
         for (auto it = entries_.begin(); it != entries_.end();) {
             bool stale = everything || changed.count(it->first) ||
                          changedFolders.count(ChangeWatcher::FolderOf(it->first));
@@ -259,6 +271,7 @@ private:
             if (it->second.lastUse < oldest->second.lastUse) oldest = it;
         }
         lastPath_.clear();
+        NoteProfileChange();
         if (oldest != entries_.end()) entries_.erase(oldest);
     }
 
@@ -352,6 +365,21 @@ ProfileRead ReadProfile(std::string_view pathView, ProfilePurpose purpose)
 void ForgetProfile(const std::string& path)
 {
     TheCache().Forget(path);
+}
+
+uint64_t ProfileGeneration()
+{
+    return g_generation.load(std::memory_order_acquire);
+}
+
+void NoteProfileChange()
+{
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
+int64_t ProfileClock()
+{
+    return Nanoseconds(Now());
 }
 
 }  // namespace cadwin

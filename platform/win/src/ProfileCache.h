@@ -20,6 +20,9 @@ enum class ProfileReadStatus {
 struct ProfileRead {
     ProfileReadStatus status = ProfileReadStatus::kMissing;
     std::shared_ptr<const ProfileText> text;
+    // Until this moment (ProfileClock), and while ProfileGeneration() stays as it was before the
+    // read, the same read gives the same answer without asking again; 0 when it must ask again.
+    int64_t answerHoldsUntil = 0;
 };
 
 enum class ProfilePurpose { kRead, kWrite };
@@ -27,5 +30,12 @@ enum class ProfilePurpose { kRead, kWrite };
 // A write needs the bytes once and changes them at once, so it neither indexes nor keeps them.
 ProfileRead ReadProfile(std::string_view path, ProfilePurpose purpose);
 void ForgetProfile(const std::string& path);
+
+// Changes whenever a cached answer may no longer hold: a change reported in a watched folder, a
+// write of this process, an entry dropped. Bumped by NoteProfileChange.
+uint64_t ProfileGeneration();
+void NoteProfileChange();
+// Monotonic nanoseconds of a coarse clock, as answerHoldsUntil counts them.
+int64_t ProfileClock();
 
 }  // namespace cadwin

@@ -19,10 +19,15 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 namespace dxf {
 namespace {
+
+// A saved drawing is serialised in pieces of about this much, a few held at a time.
+constexpr size_t kSavePieceBytes = 4u << 20;
 
 class AsciiTagWriter {
 public:
@@ -157,12 +162,33 @@ void WriteObjects(const Drawing& drawing, const uint32_t* first, const uint32_t*
     }
 }
 
-size_t TagCountOf(const Drawing& drawing, uint32_t index)
+// Objects [first, last) of the written order into `out`, after what it holds; true when the run
+// ends on a line the file left without its line end (one writer would end it when any tag follows).
+bool SerialiseRun(const Drawing& drawing, const uint32_t* first, const uint32_t* last, std::string& out)
+{
+    if (drawing.form == FileForm::Binary) {
+        BinaryTagWriter writer(drawing, out);
+        WriteObjects(drawing, first, last, writer);
+        return false;
+    }
+    AsciiTagWriter writer(drawing, out);
+    WriteObjects(drawing, first, last, writer);
+    return writer.LineEndPending();
+}
+
+// An object's weight when the order is cut: its own tag count. An edited object weighs what it
+// was read as, close enough for balancing, and its copied run is not looked at.
+size_t WeightOf(const Drawing& drawing, uint32_t index)
 {
     if (index >= drawing.objects.size()) return 0;
     const Object& object = drawing.objects[index];
-    if (object.omitted) return 0;
-    return object.edited >= 0 ? drawing.editedTags[static_cast<size_t>(object.edited)].size() : object.tagCount;
+    return object.omitted ? 0 : object.tagCount;
+}
+
+double BytesPerTag(const Drawing& drawing)
+{
+    if (drawing.tags.empty()) return 16;
+    return std::max(1.0, double(drawing.fileBytes.size() + drawing.pool.size()) / double(drawing.tags.size()));
 }
 
 // The file's bytes as pieces that follow each other: the written order cut into runs of about
@@ -175,10 +201,10 @@ std::vector<std::string> SerialisePieces(const Drawing& drawing, size_t askedRun
     std::vector<size_t> bounds{0};
     if (runs > 1) {
         size_t totalTags = 0;
-        for (uint32_t index : drawing.order) totalTags += TagCountOf(drawing, index);
+        for (uint32_t index : drawing.order) totalTags += WeightOf(drawing, index);
         size_t seen = 0;
         for (size_t i = 0; i < objectCount && bounds.size() < runs; ++i) {
-            seen += TagCountOf(drawing, drawing.order[i]);
+            seen += WeightOf(drawing, drawing.order[i]);
             if (seen * runs >= totalTags * bounds.size()) bounds.push_back(i + 1);
         }
     }
@@ -193,14 +219,7 @@ std::vector<std::string> SerialisePieces(const Drawing& drawing, size_t askedRun
         const uint32_t* first = drawing.order.data() + bounds[i];
         const uint32_t* last = drawing.order.data() + bounds[i + 1];
         out.reserve(static_cast<size_t>(bytesPerObject * double(last - first) * 1.05) + 4096);
-        if (drawing.form == FileForm::Binary) {
-            BinaryTagWriter writer(drawing, out);
-            WriteObjects(drawing, first, last, writer);
-        } else {
-            AsciiTagWriter writer(drawing, out);
-            WriteObjects(drawing, first, last, writer);
-            lineEndPending[i] = writer.LineEndPending();
-        }
+        lineEndPending[i] = SerialiseRun(drawing, first, last, out);
     });
     if (drawing.form == FileForm::Binary) pieces.front().assign(kBinarySentinel);
     const char* lineEnd = drawing.crlf ? "\r\n" : "\n";
@@ -219,57 +238,17 @@ std::vector<std::string> SerialisePieces(const Drawing& drawing, size_t askedRun
     return pieces;
 }
 
-// The pieces in one gathered write, continued where the system stopped short.
-bool WriteAll(int fd, const std::vector<std::string>& pieces)
+// Everything of `bytes` at `offset`, continued where the system stopped short.
+bool WriteAt(int fd, uint64_t offset, std::string_view bytes)
 {
-    std::vector<iovec> parts;
-    for (const std::string& piece : pieces)
-        if (!piece.empty()) parts.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
-    size_t next = 0;
-    while (next < parts.size()) {
-        const int count = static_cast<int>(std::min<size_t>(parts.size() - next, IOV_MAX));
-        const ssize_t written = ::writev(fd, parts.data() + next, count);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
-        auto done = static_cast<size_t>(written);
-        while (next < parts.size() && done >= parts[next].iov_len) done -= parts[next++].iov_len;
-        if (done > 0) {
-            parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + done;
-            parts[next].iov_len -= done;
-        }
+        done += static_cast<size_t>(written);
     }
     return true;
-}
-
-// A large drawing's pieces each written at its place by a thread of its own: the system's pages
-// for the file are then taken and filled side by side rather than by one core. Small files keep
-// the one gathered write.
-bool WritePieces(int fd, const std::vector<std::string>& pieces)
-{
-    constexpr size_t kSideBySide = 16u << 20;
-    size_t total = 0;
-    std::vector<off_t> offsets;
-    offsets.reserve(pieces.size());
-    for (const std::string& piece : pieces) {
-        offsets.push_back(static_cast<off_t>(total));
-        total += piece.size();
-    }
-    if (total < kSideBySide || pieces.size() < 2) return WriteAll(fd, pieces);
-    std::atomic<bool> ok{true};
-    RunChunks(pieces.size(), [&](size_t i) {
-        const std::string& piece = pieces[i];
-        size_t done = 0;
-        while (done < piece.size() && ok.load(std::memory_order_relaxed)) {
-            const ssize_t written = ::pwrite(fd, piece.data() + done, piece.size() - done, offsets[i] + static_cast<off_t>(done));
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                ok = false;
-                return;
-            }
-            done += static_cast<size_t>(written);
-        }
-    });
-    return ok.load();
 }
 
 // A sibling of the target, so that the rename stays on one file system; O_EXCL and a few tries
@@ -297,14 +276,114 @@ std::string WriteDrawingBytes(const Drawing& drawing, size_t runs)
     return out;
 }
 
-bool WriteDrawingFile(const Drawing& drawing, const std::string& path)
+bool StreamDrawing(const Drawing& drawing, const PieceWriter& write, size_t pieceBytes, size_t threads)
 {
-    std::vector<std::string> bytes;
-    try {
-        bytes = SerialisePieces(drawing);
-    } catch (...) {
-        return false;
+    if (pieceBytes == 0) pieceBytes = kSavePieceBytes;
+    const double bytesPerTag = BytesPerTag(drawing);
+    const size_t pieceTags = std::max<size_t>(1, static_cast<size_t>(double(pieceBytes) / bytesPerTag));
+    // Where the pieces start in the order, cut by weight in one walk.
+    std::vector<size_t> bounds{0};
+    size_t weight = 0;
+    for (size_t i = 0; i < drawing.order.size(); ++i) {
+        weight += WeightOf(drawing, drawing.order[i]);
+        if (weight >= pieceTags) {
+            bounds.push_back(i + 1);
+            weight = 0;
+        }
     }
+    if (bounds.back() != drawing.order.size()) bounds.push_back(drawing.order.size());
+    const size_t pieceCount = bounds.size() - 1;
+    if (threads == 0) threads = ChunkCount(drawing.order.size(), 50000);
+    threads = std::clamp<size_t>(threads, 1, std::max<size_t>(pieceCount, 1));
+
+    uint64_t position = 0;
+    if (drawing.form == FileForm::Binary) {
+        if (!write(0, kBinarySentinel)) return false;
+        position = kBinarySentinel.size();
+    }
+    const std::string_view lineEnd = drawing.crlf ? "\r\n" : "\n";
+
+    // A piece is placed once every piece before it is serialised: its offset follows theirs, with
+    // the line end a run before it left owed in front of it. An empty piece passes the debt on.
+    struct Piece {
+        uint64_t size = 0;
+        uint64_t offset = 0;
+        bool serialised = false;
+        bool owesLineEnd = false;
+        bool lineEndFirst = false;
+    };
+    std::vector<Piece> pieces(pieceCount);
+    size_t placed = 0;
+    bool owed = false;
+    std::mutex mutex;
+    std::condition_variable placedMore;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto fail = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            failed = true;
+        }
+        placedMore.notify_all();
+    };
+    // Each thread takes the next piece, serialises it into its own buffer, waits until its place
+    // is known (the pieces before it are on other threads, taken earlier) and writes it there.
+    RunChunks(threads, [&](size_t) {
+        std::string out;
+        try {
+            while (!failed) {
+                const size_t i = next.fetch_add(1);
+                if (i >= pieceCount) break;
+                const uint32_t* first = drawing.order.data() + bounds[i];
+                const uint32_t* last = drawing.order.data() + bounds[i + 1];
+                size_t tags = 0;
+                for (const uint32_t* object = first; object != last; ++object) tags += WeightOf(drawing, *object);
+                out.clear();
+                out.reserve(static_cast<size_t>(double(tags) * bytesPerTag * 1.05) + 4096);
+                const bool owes = SerialiseRun(drawing, first, last, out);
+
+                std::unique_lock<std::mutex> lock(mutex);
+                pieces[i].size = out.size();
+                pieces[i].owesLineEnd = owes;
+                pieces[i].serialised = true;
+                const size_t before = placed;
+                for (; placed < pieceCount && pieces[placed].serialised; ++placed) {
+                    Piece& piece = pieces[placed];
+                    if (piece.size == 0) continue;
+                    piece.lineEndFirst = owed;
+                    if (owed) position += lineEnd.size();
+                    piece.offset = position;
+                    position += piece.size;
+                    owed = piece.owesLineEnd;
+                }
+                if (placed != before) placedMore.notify_all();
+                placedMore.wait(lock, [&] { return placed > i || failed; });
+                if (failed) return;
+                const Piece piece = pieces[i];
+                lock.unlock();
+                if (piece.lineEndFirst && !write(piece.offset - lineEnd.size(), lineEnd)) return fail();
+                if (!out.empty() && !write(piece.offset, out)) return fail();
+                // A piece far larger than the rest (one huge object) gives its room back.
+                if (out.capacity() > 4 * pieceBytes + (1u << 20)) std::string().swap(out);
+            }
+        } catch (...) {
+            fail();
+        }
+    });
+    if (failed) return false;
+    // The tail holds what followed the EOF line; if that line had no line end, nothing did.
+    if (owed && drawing.tailLength > 0) {
+        if (!write(position, lineEnd)) return false;
+        position += lineEnd.size();
+    }
+    const bool hasTail =
+        drawing.tailLength > 0 && static_cast<uint64_t>(drawing.tailOffset) + drawing.tailLength <= drawing.fileBytes.size();
+    if (hasTail && !write(position, std::string_view(drawing.fileBytes).substr(drawing.tailOffset, drawing.tailLength))) return false;
+    return true;
+}
+
+bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes, size_t threads)
+{
     // Keep the mode of the file that is replaced; a new file gets the umask's.
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
@@ -317,7 +396,16 @@ bool WriteDrawingFile(const Drawing& drawing, const std::string& path)
     }
     if (fd < 0) return false;
     cadposix::FileDescriptor file(fd);
-    bool ok = WritePieces(file.get(), bytes);
+    // Each piece is written at its place by the thread that serialised it, so that the system's
+    // pages for the file are taken and filled side by side; only a few pieces are held at a time.
+    const int out = file.get();
+    bool ok = false;
+    try {
+        ok = StreamDrawing(
+            drawing, [out](uint64_t offset, std::string_view bytes) { return WriteAt(out, offset, bytes); }, pieceBytes, threads);
+    } catch (...) {
+        ok = false;
+    }
     if (ok && replacing && S_ISREG(old.st_mode)) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(file.get()) == 0;
     ok = file.Close() && ok;

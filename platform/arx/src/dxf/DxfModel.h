@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,10 @@ struct Drawing {
     std::vector<uint32_t> order;         // the objects' indices in the order they are written
     // A deque, so that the vector EditTags returns stays valid while other objects are edited.
     std::deque<std::vector<Tag>> editedTags;
+    // Once an object is edited its run in `tags` is read no more. In a drawing of at least this many
+    // tags, the memory pages of `tags` that hold only such runs go back to the system: recolouring
+    // a whole drawing would otherwise hold every entity's tags twice.
+    size_t releaseDeadTagsFrom = size_t(1) << 20;
     // Bytes after the EOF marker (a DOS end-of-file byte, padding), written back after it.
     uint32_t tailOffset = 0;
     uint32_t tailLength = 0;
@@ -95,11 +100,30 @@ struct Drawing {
     // Appends a new object of the given tags to storage (not to order); returns its index.
     uint32_t AddObject(std::vector<Tag> tags, SectionKind section);
 
+    // How many pages of `tags` went back to the system (what the tests look at).
+    size_t ReleasedTagPages() const { return deadTags.releasedPages; }
+
     std::string_view Bytes(const Tag& tag) const
     {
         const std::string& source = tag.inPool ? pool : fileBytes;
         return std::string_view(source.data() + tag.offset, tag.length);
     }
+
+private:
+    // Bytes of runs still read, per memory page of `tags`, counted from `countedFor` on the first edit.
+    struct DeadTagPages {
+        const Tag* countedFor = nullptr;
+        size_t pageSize = 0;
+        std::vector<uint16_t> liveBytes;
+        size_t storedInOrder = 0;                   // objects stored in file order, runs one after another
+        size_t pendingFirst = 0, pendingCount = 0;  // dead pages not yet given back, one stretch
+        size_t releasedPages = 0;
+    };
+    DeadTagPages deadTags;
+    void CountLiveTagPages();
+    void CountRun(const Object& object, bool dies, std::vector<size_t>* sparse = nullptr);
+    void RunIsDead(const Object& object);
+    void ReleasePendingPages();
 };
 
 // ---- Values -----------------------------------------------------------------------------------
@@ -146,10 +170,20 @@ ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing);
 ReadResult ReadFileBytes(const std::string& path, std::string& bytes);
 
 // Writes the objects in `order`, omitted ones left out, in the drawing's own form. The file is
-// replaced atomically. Returns false when it cannot be written.
-bool WriteDrawingFile(const Drawing& drawing, const std::string& path);
+// replaced atomically. Returns false when it cannot be written. It is written piece by piece as
+// StreamDrawing hands the pieces over; 0 chooses the pieces' size and the threads by its size.
+bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes = 0, size_t threads = 0);
 // A large drawing is serialised in runs side by side; runs 0 chooses their number by its size.
 std::string WriteDrawingBytes(const Drawing& drawing, size_t runs = 0);
+
+// The bytes WriteDrawingBytes gives, handed over in pieces of about `pieceBytes` (0: a few MB)
+// that `threads` threads serialise side by side (0: by the drawing's size), each piece as soon as
+// every piece before it is serialised and its place in the file is known; the calls may come from
+// several threads at once and in any order of offsets. Only a few pieces are held at a time.
+// Returns false once a call returns false or a piece fails; the pieces then on their way end
+// there, and no piece is taken after.
+using PieceWriter = std::function<bool(uint64_t offset, std::string_view bytes)>;
+bool StreamDrawing(const Drawing& drawing, const PieceWriter& write, size_t pieceBytes = 0, size_t threads = 0);
 
 // Splits a file into tags and nothing more: the floor the loader is measured against. Counts the
 // tags up to the EOF marker or the first fault.
