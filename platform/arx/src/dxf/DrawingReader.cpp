@@ -97,7 +97,7 @@ ReadResult Load(std::string bytes, Drawing& drawing)
             split = SplitBinaryTags(view, &drawing.tags);
         }
     } else {
-        drawing.tags.reserve(CountLineFeeds(view) / 2 + 1);
+        drawing.tags.reserve(CountLineFeedsInParallel(view) / 2 + 1);
         AdviseHugePages(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
         PopulateSideBySide(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
         split = SplitAsciiTagsInParallel(view, drawing.tags);
