@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -407,7 +408,21 @@ std::vector<uint32_t> DatabaseImpl::SubEntitiesOf(uint32_t record) const
 
 uint64_t DatabaseImpl::TakeHandle()
 {
-    return nextHandle++;
+    if (nextHandle != 0) return nextHandle++;  // the largest there is is taken last
+    // A file may use the last handle there is: fresh ones then fill the gaps below, never taking
+    // one in use. While the load adds fresh handles after the sorted ones, only those are asked.
+    for (;;) {
+        const uint64_t candidate = ++handleGapCursor;
+        bool used = false;
+        if (sortedHandleCount < handleIndex.size()) {
+            const auto sortedEnd = handleIndex.begin() + static_cast<std::ptrdiff_t>(sortedHandleCount);
+            auto found = std::lower_bound(handleIndex.begin(), sortedEnd, std::make_pair(candidate, uint32_t(0)));
+            used = found != sortedEnd && found->first == candidate;
+        } else {
+            used = FindHandle(candidate) != kNone;
+        }
+        if (!used) return candidate;
+    }
 }
 
 Acad::ErrorStatus DatabaseImpl::Load(const std::string& utf8Path)
@@ -615,15 +630,16 @@ void DatabaseImpl::Index(size_t askedRuns)
         ++inFile;
         highest = std::max(highest, r.handle);
     }
-    nextHandle = std::max(handleSeed, highest + 1);
-    if (nextHandle == 0) nextHandle = 1;
+    // With the largest handle there is in use, none is left above it: TakeHandle fills gaps.
+    nextHandle = highest == UINT64_MAX ? 0 : std::max(handleSeed, highest + 1);
+    handleGapCursor = 0;
     handleTable.clear();
     handleIndex.clear();
     // A table of four bytes a handle takes no more room than the sorted pairs (sixteen bytes a
     // record) while the handles, fresh ones included, stay below four times the record count.
     const uint64_t tableLimit = 4 * static_cast<uint64_t>(records.size()) + kDenseHandleSlack;
     const size_t withoutHandle = records.size() - inFile;
-    if (!records.empty() && highest < nextHandle && nextHandle + withoutHandle <= tableLimit) {
+    if (!records.empty() && highest < nextHandle && nextHandle <= tableLimit && withoutHandle <= tableLimit - nextHandle) {
         handleTable.reserve(static_cast<size_t>(nextHandle + withoutHandle));
         handleTable.assign(static_cast<size_t>(nextHandle), kNone);
         for (uint32_t i = 0; i < records.size(); ++i) {
@@ -671,11 +687,14 @@ void DatabaseImpl::Index(size_t askedRuns)
             handleIndex.push_back(fileHandles[i]);
             records[fileHandles[i].second].flags |= kHandleInFile;
         }
+        sortedHandleCount = handleIndex.size();
         for (uint32_t i = 0; i < records.size(); ++i) {
             if (records[i].handle != 0) continue;
             records[i].handle = TakeHandle();
             handleIndex.emplace_back(records[i].handle, i);  // fresh handles are above all others
         }
+        if (nextHandle == 0) std::sort(handleIndex.begin(), handleIndex.end());  // unless taken from gaps
+        sortedHandleCount = handleIndex.size();
     }
 
     // ---- Blocks and spaces ----------------------------------------------------------------------

@@ -79,7 +79,9 @@ struct DatabaseImpl {
     uint32_t modelSpace = kNone;   // index into blocks
     uint32_t paperSpace = kNone;
     uint32_t entitiesEnd = kNone;  // object index of the ENDSEC that closes ENTITIES
-    uint64_t nextHandle = 1;
+    uint64_t nextHandle = 1;        // 0: none is left above the largest in use (see TakeHandle)
+    uint64_t handleGapCursor = 0;   // the last handle looked at for a gap
+    size_t sortedHandleCount = 0;   // handleIndex's first entries, in order, while fresh ones are added
     uint64_t changeCount = 0;  // moves on at every close of an object opened for write
 
     // The records by handle. Most drawings number their handles from 1 to about their count: then
