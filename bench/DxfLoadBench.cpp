@@ -4,6 +4,7 @@
 //   DWGDELTA_BENCH_DXF the file (generated in the temporary folder when missing).
 #include "LargeDrawing.h"
 
+#include "DatabaseImpl.h"
 #include "dxf/DxfModel.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,10 +115,52 @@ void BM_WriteDrawingBytes(benchmark::State& state)
     if (g_splitSeconds > 0) state.counters["x_split"] = seconds / g_splitSeconds;
 }
 
+// The database's indexing of a drawing read (records, classes, owners, blocks, handles).
+void BM_IndexDatabase(benchmark::State& state)
+{
+    std::chrono::steady_clock::duration total{};
+    size_t records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto impl = std::make_unique<arx::DatabaseImpl>();
+        dxf::ReadDrawingBytes(g_bytes, impl->drawing);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        impl->Index();
+        total += std::chrono::steady_clock::now() - start;
+        records = impl->records.size();
+        state.PauseTiming();
+        impl.reset();
+        state.ResumeTiming();
+    }
+    const double seconds = Seconds(total) / static_cast<double>(state.iterations());
+    state.counters["records"] = static_cast<double>(records);
+    if (g_splitSeconds > 0) state.counters["x_split"] = seconds / g_splitSeconds;
+}
+
+// Every record's handle looked up once, in file order, as a comparison pass does.
+void BM_FindEveryHandle(benchmark::State& state)
+{
+    arx::DatabaseImpl impl;
+    dxf::ReadDrawingBytes(g_bytes, impl.drawing);
+    impl.Index();
+    std::vector<uint64_t> handles;
+    handles.reserve(impl.records.size());
+    for (const arx::ObjectRecord& r : impl.records) handles.push_back(r.handle);
+    for (auto _ : state) {
+        uint64_t found = 0;
+        for (uint64_t handle : handles) found += impl.FindHandle(handle);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * handles.size()));
+}
+
 BENCHMARK(BM_CountTagsOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadDrawingFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadDrawingBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteDrawingBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IndexDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindEveryHandle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Peak memory of one load, before the benchmarks hold their own copy of the bytes.
 bool ReportMemory()

@@ -387,6 +387,10 @@ TEST_F(PlanDrawing, NewEntitiesGetFreshHandlesAndSurviveASave)
     space->close();
     EXPECT_EQ(id.handle().value(), 0x200u);  // the drawing's handle seed
     text->close();
+    // Found by its handle at once, past those of the file.
+    AcDbObjectId found;
+    EXPECT_EQ(db->getAcDbObjectId(found, false, AcDbHandle(0x200)), Acad::eOk);
+    EXPECT_EQ(found, id);
 
     std::string copy = dir.File("added.dxf");
     ASSERT_EQ(db->saveAs(T(copy).c_str()), Acad::eOk);

@@ -250,6 +250,85 @@ TEST(HandleGroups, OfDimensionStylesAreListedAsGroup105)
     EXPECT_EQ(other.handles.front(), "42");
 }
 
+// A file may use the last handle there is, or name it as its seed: the handles then given (to an
+// object without one, to one that repeats a handle, to a new entity) come from the gaps below,
+// never one in use, and every object is found by its own.
+struct LastHandleCase {
+    const char* name;
+    const char* seed;
+    std::vector<const char*> handles;  // of the lines, in file order; "" for none
+};
+
+const LastHandleCase kLastHandleCases[] = {
+    {"last handle used", "20", {"1", "FFFFFFFFFFFFFFFF", "", "1", "3"}},
+    {"last handle as seed", "FFFFFFFFFFFFFFFF", {"2", "", "", "5"}},
+    {"one below the last", "FFFFFFFFFFFFFFFE", {"FFFFFFFFFFFFFFFD", "", "", "1"}},
+};
+
+void PrintTo(const LastHandleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LastHandle : public ::testing::TestWithParam<LastHandleCase> {};
+
+TEST_P(LastHandle, FreshHandlesComeFromTheGapsAndNeverRepeat)
+{
+    const LastHandleCase& c = GetParam();
+    std::string pairs = std::string("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$HANDSEED\n  5\n") + c.seed +
+                        "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    for (const char* handle : c.handles) {
+        pairs += "  0\nLINE\n";
+        if (*handle) pairs += std::string("  5\n") + handle + "\n";
+        pairs += "  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n";
+    }
+    pairs += "  0\nENDSEC\n  0\nEOF\n";
+    ScratchDir dir;
+    const std::string path = dir.File("last.dxf");
+    fixtures::WriteBytes(path, pairs);
+    auto db = LoadDrawing(path);
+    ASSERT_TRUE(db);
+
+    auto distinctAndFound = [](AcDbDatabase& drawing, size_t expected) {
+        std::vector<uint64_t> handles = HandlesIn(drawing, ACRX_T("*Model_Space"));
+        EXPECT_EQ(handles.size(), expected);
+        for (uint64_t handle : handles) {
+            EXPECT_NE(handle, 0u);
+            AcDbObjectId id;
+            EXPECT_EQ(drawing.getAcDbObjectId(id, false, AcDbHandle(handle)), Acad::eOk) << std::hex << handle;
+            EXPECT_EQ(id.handle().value(), handle);
+        }
+        std::sort(handles.begin(), handles.end());
+        EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end()) << "a handle given twice";
+        return handles;
+    };
+    distinctAndFound(*db, c.handles.size());
+
+    // New entities too.
+    AcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(table->getAt(ACRX_T("*MODEL_SPACE"), space, AcDb::kForWrite), Acad::eOk);
+    table->close();
+    for (int i = 0; i < 3; ++i) {
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, i, 0));
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, line), Acad::eOk);
+        line->close();
+    }
+    space->close();
+    const std::vector<uint64_t> before = distinctAndFound(*db, c.handles.size() + 3);
+
+    // Saved and read again: the same handles, still apart.
+    const std::string copy = dir.File("copy.dxf");
+    ASSERT_EQ(db->saveAs(T(copy).c_str()), Acad::eOk);
+    auto again = LoadDrawing(copy);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(distinctAndFound(*again, c.handles.size() + 3), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LastHandle, ::testing::ValuesIn(kLastHandleCases), NameOf<LastHandleCase>);
+
 // ---- Spaces -------------------------------------------------------------------------------------
 
 std::string BlockRecord(const std::string& handle, const std::string& name)

@@ -108,6 +108,17 @@ TEST(DxfReader, CountsLineFeedsAtEveryLengthAndAlignment)
         }
 }
 
+// Counted in pieces, a line feed at a cut or a piece of none counts as in one pass.
+TEST(DxfReader, CountsLineFeedsInPiecesAsInOnePass)
+{
+    std::string mixed;
+    for (int i = 0; i < 300; ++i) mixed += (i * 7919) % 5 == 0 ? '\n' : static_cast<char>('\x09' + i % 120);
+    const std::vector<std::string> texts = {"", "\n", "no line end", std::string(64, '\n'), "  0\r\nLINE\r\n  8\r\n0\r\n", mixed};
+    for (const std::string& text : texts)
+        for (size_t runs = 1; runs <= 9; ++runs)
+            EXPECT_EQ(dxf::CountLineFeedsInParallel(text, runs), dxf::CountLineFeeds(text)) << runs << " pieces of " << text.size();
+}
+
 TEST(DxfReader, KeepsTheBytesAfterTheEofMarker)
 {
     const std::string bytes = "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n\x1a junk 0\nLINE\n";

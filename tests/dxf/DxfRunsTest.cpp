@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,22 @@ TEST(DxfRunsFile, TheTagPagesOfEditedObjectsGoBackAndEverythingElseReadsAsBefore
     }
     EXPECT_TRUE(dxf::WriteDrawingBytes(released) == original);
     EXPECT_NE(dxf::WriteDrawingBytes(copy), original);
+}
+
+TEST(DxfRunsFile, ALargeFileReadInPiecesIsItsBytesInOrder)
+{
+    // Every eight bytes tell their place, so a piece read to the wrong place or not at all shows;
+    // an odd size leaves the last piece a different length.
+    fixtures::ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    std::string bytes((70u << 20) + 13, '\0');
+    for (size_t i = 0; i + 8 <= bytes.size(); i += 8) std::memcpy(bytes.data() + i, &i, 8);
+    const std::string path = folder.File("large.bin");
+    fixtures::WriteBytes(path, bytes);
+    std::string read;
+    ASSERT_EQ(dxf::ReadFileBytes(path, read).status, dxf::ReadStatus::Ok);
+    EXPECT_EQ(read.size(), bytes.size());
+    EXPECT_TRUE(read == bytes);
 }
 
 }  // namespace

@@ -216,23 +216,29 @@ const std::unordered_map<std::string_view, AcRxClass* (*)()>& EntityClassesByTyp
 
 }  // namespace
 
-AcRxClass* ClassOfObject(const std::string& typeText, dxf::SectionKind section, const dxf::Drawing& drawing,
-                         std::span<const dxf::Tag> tags)
+namespace {
+
+// The class of an object; with makeNamed false, null where a class of its own would be made.
+AcRxClass* ClassOf(const std::string& typeText, dxf::SectionKind section, const dxf::Drawing& drawing,
+                   std::span<const dxf::Tag> tags, bool makeNamed)
 {
     const std::string_view typeName = typeText;
     if (section == dxf::SectionKind::Tables) {
         if (typeName == "TABLE") {
             for (const dxf::Tag& tag : tags) {
-                if (tag.code == 2) return TableClassOf(dxf::TextValue(drawing, tag));
+                if (tag.code != 2) continue;
+                const std::string tableName = dxf::TextValue(drawing, tag);
+                if (!makeNamed && tableName != "BLOCK_RECORD" && tableName != "LAYER") return nullptr;
+                return TableClassOf(tableName);
             }
             return AcDbSymbolTable::desc();
         }
         if (typeName == "LAYER") return AcDbLayerTableRecord::desc();
         if (typeName == "BLOCK_RECORD") return AcDbBlockTableRecord::desc();
-        return NamedClass(typeText, AcDbSymbolTableRecord::desc());
+        return makeNamed ? NamedClass(typeText, AcDbSymbolTableRecord::desc()) : nullptr;
     }
     if (section != dxf::SectionKind::Entities && section != dxf::SectionKind::Blocks) {
-        return NamedClass(typeText, AcDbObject::desc());
+        return makeNamed ? NamedClass(typeText, AcDbObject::desc()) : nullptr;
     }
     if (typeName == "POLYLINE") return PolylineClass(FirstInt(drawing, tags, 70));
     if (typeName == "VERTEX") return VertexClass(FirstInt(drawing, tags, 70));
@@ -245,7 +251,21 @@ AcRxClass* ClassOfObject(const std::string& typeText, dxf::SectionKind section, 
     const auto& byType = EntityClassesByType();
     auto found = byType.find(typeName);
     if (found != byType.end()) return found->second();
-    return NamedClass(typeText, AcDbEntity::desc());
+    return makeNamed ? NamedClass(typeText, AcDbEntity::desc()) : nullptr;
+}
+
+}  // namespace
+
+AcRxClass* ClassOfObject(const std::string& typeText, dxf::SectionKind section, const dxf::Drawing& drawing,
+                         std::span<const dxf::Tag> tags)
+{
+    return ClassOf(typeText, section, drawing, tags, true);
+}
+
+AcRxClass* ModelledClassOf(const std::string& typeText, dxf::SectionKind section, const dxf::Drawing& drawing,
+                           std::span<const dxf::Tag> tags)
+{
+    return ClassOf(typeText, section, drawing, tags, false);
 }
 
 AcRxClass* TableClassOf(const std::string& tableName)

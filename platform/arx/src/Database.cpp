@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -130,6 +131,68 @@ const char* const kModelSpaceName = "*Model_Space";
 constexpr uint32_t kToPaperSpace = kNone - 1;
 constexpr uint32_t kToModelSpace = kNone - 2;
 const char* const kPaperSpaceName = "*Paper_Space";
+
+// Handles a small drawing may number past four times its record count and still be looked up
+// in a table: its few kilobytes do not matter.
+constexpr uint64_t kDenseHandleSlack = 1024;
+
+// What an object's record takes from the object's own tags alone, before the pass that carries
+// the current table, block and polyline from record to record: a large drawing's objects are read
+// for it side by side.
+struct ObjectFacts {
+    AcRxClass* objectClass = nullptr;  // null: a class still to be made, or no record
+    uint64_t handle = 0;               // its handle group's value, where it has one that reads
+    uint64_t ownerHandle = 0;          // of a BLOCK, or of an entity of the entity section after R12
+    IndexedType type = IndexedType::kOther;
+    bool typed = false;                // the object starts with its type (group 0)
+    bool paperSpace = false;           // group 67 set, in the entity section
+    bool attributesFollow = false;     // an INSERT's group 66 set
+    bool blockMark = false;            // its type as written is BLOCK or ENDBLK
+};
+
+// makeClasses false: the classes the tree models only, as side by side nothing may be made.
+ObjectFacts ReadFacts(const dxf::Drawing& drawing, uint32_t objectIndex, bool isR12, bool makeClasses)
+{
+    ObjectFacts facts;
+    const dxf::Object& object = drawing.objects[objectIndex];
+    std::span<const dxf::Tag> tags = drawing.TagsOf(object);
+    if (tags.empty() || tags.front().code != 0) return facts;
+    facts.typed = true;
+    const std::string_view written = drawing.Bytes(tags.front());
+    facts.blockMark = written == "BLOCK" || written == "ENDBLK";
+    const std::string typeText = dxf::TextValue(drawing, tags.front());
+    facts.type = IndexedTypeOf(typeText);
+    const dxf::SectionKind section = object.section;
+    if (IsStructural(facts.type) || section == dxf::SectionKind::Header || section == dxf::SectionKind::Classes ||
+        section == dxf::SectionKind::Thumbnail || section == dxf::SectionKind::None) {
+        return facts;
+    }
+    facts.objectClass = makeClasses ? ClassOfObject(typeText, section, drawing, tags)
+                                    : ModelledClassOf(typeText, section, drawing, tags);
+    const bool isEntity = section == dxf::SectionKind::Entities || section == dxf::SectionKind::Blocks;
+    const size_t at = HandleTagAt(drawing, tags, isEntity);
+    if (at != static_cast<size_t>(-1)) {
+        bool ok = false;
+        const uint64_t value = dxf::HandleValue(drawing, tags[at], &ok);
+        if (ok) facts.handle = value;
+    }
+    if (!isEntity) return facts;
+    if (facts.type == IndexedType::kBlock) {
+        facts.ownerHandle = OwnerHandleOf(drawing, tags);
+        return facts;
+    }
+    if (facts.type == IndexedType::kEndBlk) return facts;
+    int64_t attributesFollow = 0;
+    facts.attributesFollow =
+        facts.type == IndexedType::kInsert && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0;
+    if (section == dxf::SectionKind::Entities) {
+        int64_t paperSpace = 0;
+        FirstIntOf(drawing, tags, 67, paperSpace);
+        facts.paperSpace = paperSpace != 0;
+        facts.ownerHandle = isR12 ? 0 : OwnerHandleOf(drawing, tags);
+    }
+    return facts;
+}
 
 }  // namespace
 
@@ -278,8 +341,12 @@ std::string DatabaseImpl::TypeName(uint32_t record) const
 uint32_t DatabaseImpl::FindHandle(uint64_t handle) const
 {
     if (handle == 0) return kNone;
-    auto found = std::lower_bound(handleIndex.begin(), handleIndex.end(), std::make_pair(handle, uint32_t(0)));
-    if (found != handleIndex.end() && found->first == handle) return found->second;
+    if (!handleTable.empty()) {
+        if (handle < handleTable.size() && handleTable[handle] != kNone) return handleTable[handle];
+    } else {
+        auto found = std::lower_bound(handleIndex.begin(), handleIndex.end(), std::make_pair(handle, uint32_t(0)));
+        if (found != handleIndex.end() && found->first == handle) return found->second;
+    }
     auto added = addedHandles.find(handle);
     return added == addedHandles.end() ? kNone : added->second;
 }
@@ -330,7 +397,7 @@ std::vector<uint32_t> DatabaseImpl::SubEntitiesOf(uint32_t record) const
 {
     std::vector<uint32_t> subs;
     const ObjectRecord& r = records[record];
-    if (r.sequence == kNone) return subs;
+    if (r.sequence == kNone || !r.is(kHasSubEntities)) return subs;
     for (size_t s = r.sequence + 1; s < entitySequence.size(); ++s) {
         const uint32_t sub = entitySequence[s];
         if (!records[sub].is(kSubEntity) || records[sub].owner != record) break;
@@ -341,7 +408,21 @@ std::vector<uint32_t> DatabaseImpl::SubEntitiesOf(uint32_t record) const
 
 uint64_t DatabaseImpl::TakeHandle()
 {
-    return nextHandle++;
+    if (nextHandle != 0) return nextHandle++;  // the largest there is is taken last
+    // A file may use the last handle there is: fresh ones then fill the gaps below, never taking
+    // one in use. While the load adds fresh handles after the sorted ones, only those are asked.
+    for (;;) {
+        const uint64_t candidate = ++handleGapCursor;
+        bool used = false;
+        if (sortedHandleCount < handleIndex.size()) {
+            const auto sortedEnd = handleIndex.begin() + static_cast<std::ptrdiff_t>(sortedHandleCount);
+            auto found = std::lower_bound(handleIndex.begin(), sortedEnd, std::make_pair(candidate, uint32_t(0)));
+            used = found != sortedEnd && found->first == candidate;
+        } else {
+            used = FindHandle(candidate) != kNone;
+        }
+        if (!used) return candidate;
+    }
 }
 
 Acad::ErrorStatus DatabaseImpl::Load(const std::string& utf8Path)
@@ -361,7 +442,7 @@ Acad::ErrorStatus DatabaseImpl::Load(const std::string& utf8Path)
     return Acad::eOk;
 }
 
-void DatabaseImpl::Index()
+void DatabaseImpl::Index(size_t askedRuns)
 {
     const bool isR12 = drawing.version != 0 && drawing.version <= 1009;
     uint64_t handleSeed = 0;
@@ -381,12 +462,31 @@ void DatabaseImpl::Index()
     uint32_t paperSpaceByOwners = kNone;
     records.reserve(drawing.objects.size());
 
-    for (uint32_t objectIndex : drawing.order) {
+    // The facts of every object read side by side first; a small drawing's as each is met.
+    const std::vector<uint32_t>& order = drawing.order;
+    const size_t factRuns = dxf::ChunkCount(order.size(), 50000, askedRuns);
+    std::vector<ObjectFacts> readFacts;
+    if (factRuns > 1) {
+        readFacts.resize(order.size());
+        dxf::RunChunks(factRuns, [&](size_t run) {
+            for (size_t k = order.size() * run / factRuns; k < order.size() * (run + 1) / factRuns; ++k)
+                readFacts[k] = ReadFacts(drawing, order[k], isR12, false);
+        });
+    }
+
+    // Which objects are a block's begin or end, kept for the last step below: it need not read the
+    // file's bytes of every entity again.
+    std::vector<uint8_t> blockMarks(drawing.objects.size(), 0);
+    entitySequence.reserve(drawing.objects.size());
+
+    for (size_t k = 0; k < order.size(); ++k) {
+        const uint32_t objectIndex = order[k];
         const dxf::Object& object = drawing.objects[objectIndex];
+        const ObjectFacts facts = readFacts.empty() ? ReadFacts(drawing, objectIndex, isR12, true) : readFacts[k];
+        if (!facts.typed) continue;  // comments before the first section
+        blockMarks[objectIndex] = facts.blockMark;
         std::span<const dxf::Tag> tags = drawing.TagsOf(object);
-        if (tags.empty() || tags.front().code != 0) continue;  // comments before the first section
-        const std::string typeText = dxf::TextValue(drawing, tags.front());
-        const IndexedType type = IndexedTypeOf(typeText);
+        const IndexedType type = facts.type;
 
         if (object.section == dxf::SectionKind::Header) {
             // $HANDSEED: the next handle the drawing would give.
@@ -410,7 +510,10 @@ void DatabaseImpl::Index()
 
         ObjectRecord record;
         record.object = objectIndex;
-        record.objectClass = ClassOfObject(typeText, object.section, drawing, tags);
+        record.handle = facts.handle;
+        // A type the tree does not model gets its class here, on this one thread, in file order.
+        record.objectClass = facts.objectClass ? facts.objectClass
+                                               : ClassOfObject(dxf::TextValue(drawing, tags.front()), object.section, drawing, tags);
         const uint32_t index = static_cast<uint32_t>(records.size());
 
         if (object.section == dxf::SectionKind::Tables) {
@@ -452,7 +555,7 @@ void DatabaseImpl::Index()
 
             if (type == IndexedType::kBlock) {
                 std::string name = FirstTextOf(drawing, tags, 2);
-                uint64_t ownerHandle = OwnerHandleOf(drawing, tags);
+                const uint64_t ownerHandle = facts.ownerHandle;
                 uint32_t block = kNone;
                 auto byHandle = blockByRecordHandle.find(ownerHandle);
                 if (ownerHandle && byHandle != blockByRecordHandle.end()) block = byHandle->second;
@@ -487,16 +590,14 @@ void DatabaseImpl::Index()
             if (isSub && subOwner != kNone) {
                 record.flags |= kSubEntity;
                 record.owner = subOwner;
+                records[subOwner].flags |= kHasSubEntities;
                 records.push_back(record);
                 if (type == IndexedType::kSeqEnd) subOwner = kNone;
                 continue;
             }
             subOwner = kNone;
             if (type == IndexedType::kPolyline) subOwner = index;
-            int64_t attributesFollow = 0;
-            if (type == IndexedType::kInsert && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0) {
-                subOwner = index;
-            }
+            if (facts.attributesFollow) subOwner = index;
 
             uint32_t block = kNone;
             if (object.section == dxf::SectionKind::Blocks) {
@@ -504,13 +605,13 @@ void DatabaseImpl::Index()
             } else {
                 // The paper-space flag places an entity of the entity section, whatever its owner
                 // names: some writers point these owners at a block record of another name.
-                int64_t paperSpace = 0;
-                FirstIntOf(drawing, tags, 67, paperSpace);
-                block = paperSpace ? kToPaperSpace : kToModelSpace;
-                uint64_t ownerHandle = isR12 ? 0 : OwnerHandleOf(drawing, tags);
-                auto byHandle = blockByRecordHandle.find(ownerHandle);
-                uint32_t& named = paperSpace ? paperSpaceByOwners : modelSpaceByOwners;
-                if (ownerHandle && byHandle != blockByRecordHandle.end() && named == kNone) named = byHandle->second;
+                block = facts.paperSpace ? kToPaperSpace : kToModelSpace;
+                const uint64_t ownerHandle = facts.ownerHandle;
+                uint32_t& named = facts.paperSpace ? paperSpaceByOwners : modelSpaceByOwners;
+                if (ownerHandle && named == kNone) {
+                    auto byHandle = blockByRecordHandle.find(ownerHandle);
+                    if (byHandle != blockByRecordHandle.end()) named = byHandle->second;
+                }
             }
             record.aux = block;  // temporary: the block this top-level entity belongs to
             records.push_back(record);
@@ -522,59 +623,78 @@ void DatabaseImpl::Index()
     }
 
     // ---- Handles --------------------------------------------------------------------------------
-    std::vector<std::pair<uint64_t, uint32_t>> fileHandles;
-    fileHandles.reserve(records.size());
     uint64_t highest = 0;
-    // Each record's handle group read side by side, the records then taken in file order.
-    const size_t runs = dxf::ChunkCount(records.size(), 50000);
-    dxf::RunChunks(runs, [&](size_t run) {
-        for (size_t i = records.size() * run / runs; i < records.size() * (run + 1) / runs; ++i) {
-            ObjectRecord& r = records[i];
-            std::span<const dxf::Tag> tags = drawing.TagsOf(r.object);
-            const size_t at = HandleTagAt(drawing, tags, r.is(kIsEntity));
-            if (at == static_cast<size_t>(-1)) continue;
-            bool ok = false;
-            const uint64_t value = dxf::HandleValue(drawing, tags[at], &ok);
-            if (ok) r.handle = value;
-        }
-    });
-    for (uint32_t i = 0; i < records.size(); ++i) {
-        const uint64_t value = records[i].handle;
-        if (value == 0) continue;
-        fileHandles.emplace_back(value, i);
-        highest = std::max(highest, value);
+    size_t inFile = 0;
+    for (const ObjectRecord& r : records) {
+        if (r.handle == 0) continue;
+        ++inFile;
+        highest = std::max(highest, r.handle);
     }
-    // By handle, and a repeated handle by file order (the records were taken in it): the order a
-    // stable sort by handle gives, without its buffer.
-    // Cut into runs sorted side by side, then merged: a revised drawing's new handles stand among
-    // the old ones, and one core sorting a million of them is felt at every open.
-    if (!std::is_sorted(fileHandles.begin(), fileHandles.end())) {
-        const size_t sortRuns = dxf::ChunkCount(fileHandles.size(), 100000);
-        auto cut = [&](size_t i) { return fileHandles.begin() + static_cast<std::ptrdiff_t>(fileHandles.size() * i / sortRuns); };
-        dxf::RunChunks(sortRuns, [&](size_t i) { std::sort(cut(i), cut(i + 1)); });
-        for (size_t width = 1; width < sortRuns; width *= 2) {
-            for (size_t i = 0; i + width < sortRuns; i += 2 * width)
-                std::inplace_merge(cut(i), cut(i + width), cut(std::min(i + 2 * width, sortRuns)));
-        }
-    }
+    // With the largest handle there is in use, none is left above it: TakeHandle fills gaps.
+    nextHandle = highest == UINT64_MAX ? 0 : std::max(handleSeed, highest + 1);
+    handleGapCursor = 0;
+    handleTable.clear();
     handleIndex.clear();
-    handleIndex.reserve(records.size());
-    for (size_t i = 0; i < fileHandles.size(); ++i) {
-        if (i > 0 && fileHandles[i].first == fileHandles[i - 1].first) {
-            // A repeated handle stays with the first object in file order; the later one gets a
-            // fresh handle below.
-            records[fileHandles[i].second].handle = 0;
-            continue;
+    // A table of four bytes a handle takes no more room than the sorted pairs (sixteen bytes a
+    // record) while the handles, fresh ones included, stay below four times the record count.
+    const uint64_t tableLimit = 4 * static_cast<uint64_t>(records.size()) + kDenseHandleSlack;
+    const size_t withoutHandle = records.size() - inFile;
+    if (!records.empty() && highest < nextHandle && nextHandle <= tableLimit && withoutHandle <= tableLimit - nextHandle) {
+        handleTable.reserve(static_cast<size_t>(nextHandle + withoutHandle));
+        handleTable.assign(static_cast<size_t>(nextHandle), kNone);
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            const uint64_t value = records[i].handle;
+            if (value == 0) continue;
+            if (handleTable[value] != kNone) {
+                // A repeated handle stays with the first object in file order; the later one gets
+                // a fresh handle below.
+                records[i].handle = 0;
+                continue;
+            }
+            handleTable[value] = i;
+            records[i].flags |= kHandleInFile;
         }
-        handleIndex.push_back(fileHandles[i]);
-        records[fileHandles[i].second].flags |= kHandleInFile;
-    }
-    nextHandle = std::max(handleSeed, highest + 1);
-    if (nextHandle == 0) nextHandle = 1;
-    for (uint32_t i = 0; i < records.size(); ++i) {
-        if (records[i].handle != 0) continue;
-        records[i].handle = TakeHandle();
-        handleIndex.emplace_back(records[i].handle, i);  // fresh handles are above all others
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            if (records[i].handle != 0) continue;
+            records[i].handle = TakeHandle();
+            handleTable.push_back(i);  // fresh handles are taken in turn above all others
+        }
+    } else {
+        std::vector<std::pair<uint64_t, uint32_t>> fileHandles;
+        fileHandles.reserve(inFile);
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            if (records[i].handle != 0) fileHandles.emplace_back(records[i].handle, i);
+        }
+        // By handle, and a repeated handle by file order (the records were taken in it): the order a
+        // stable sort by handle gives, without its buffer.
+        // Cut into runs sorted side by side, then merged: a revised drawing's new handles stand among
+        // the old ones, and one core sorting a million of them is felt at every open.
+        if (!std::is_sorted(fileHandles.begin(), fileHandles.end())) {
+            const size_t sortRuns = dxf::ChunkCount(fileHandles.size(), 100000);
+            auto cut = [&](size_t i) { return fileHandles.begin() + static_cast<std::ptrdiff_t>(fileHandles.size() * i / sortRuns); };
+            dxf::RunChunks(sortRuns, [&](size_t i) { std::sort(cut(i), cut(i + 1)); });
+            for (size_t width = 1; width < sortRuns; width *= 2) {
+                for (size_t i = 0; i + width < sortRuns; i += 2 * width)
+                    std::inplace_merge(cut(i), cut(i + width), cut(std::min(i + 2 * width, sortRuns)));
+            }
+        }
+        handleIndex.reserve(records.size());
+        for (size_t i = 0; i < fileHandles.size(); ++i) {
+            if (i > 0 && fileHandles[i].first == fileHandles[i - 1].first) {
+                records[fileHandles[i].second].handle = 0;  // repeated: as above
+                continue;
+            }
+            handleIndex.push_back(fileHandles[i]);
+            records[fileHandles[i].second].flags |= kHandleInFile;
+        }
+        sortedHandleCount = handleIndex.size();
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            if (records[i].handle != 0) continue;
+            records[i].handle = TakeHandle();
+            handleIndex.emplace_back(records[i].handle, i);  // fresh handles are above all others
+        }
+        if (nextHandle == 0) std::sort(handleIndex.begin(), handleIndex.end());  // unless taken from gaps
+        sortedHandleCount = handleIndex.size();
     }
 
     // ---- Blocks and spaces ----------------------------------------------------------------------
@@ -647,17 +767,24 @@ void DatabaseImpl::Index()
         if (blocks[b].end != kNone) records[blocks[b].end].owner = blocks[b].record;
     }
 
-    // Top-level entities join their block's list in file order.
-    for (uint32_t i = 0; i < records.size(); ++i) {
-        ObjectRecord& r = records[i];
-        if (!r.is(kIsEntity) || r.is(kSubEntity)) continue;
-        std::string_view type = drawing.Bytes(drawing.TagsOf(r.object).front());
-        if (type == "BLOCK" || type == "ENDBLK") continue;
-        uint32_t block = r.aux;
-        r.aux = kNone;
+    // Top-level entities join their block's list in file order; each list is allocated once.
+    auto joins = [&](const ObjectRecord& r) { return r.is(kIsEntity) && !r.is(kSubEntity) && !blockMarks[r.object]; };
+    auto blockOf = [&](uint32_t block) {
         if (block == kToPaperSpace) block = paperSpace;
         else if (block == kToModelSpace || block == kNone) block = modelSpace;
         if (block >= blocks.size()) block = modelSpace;
+        return block;
+    };
+    std::vector<size_t> joining(blocks.size(), 0);
+    for (const ObjectRecord& r : records) {
+        if (joins(r)) ++joining[blockOf(r.aux)];
+    }
+    for (uint32_t b = 0; b < blocks.size(); ++b) blocks[b].entities.reserve(blocks[b].entities.size() + joining[b]);
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        ObjectRecord& r = records[i];
+        if (!joins(r)) continue;
+        const uint32_t block = blockOf(r.aux);
+        r.aux = kNone;
         r.owner = blocks[block].record;
         blocks[block].entities.push_back(i);
     }

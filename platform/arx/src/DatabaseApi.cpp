@@ -165,7 +165,8 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName)
     if (!fileName || !*fileName) return Acad::eInvalidInput;
     dxf::Drawing& drawing = m_impl->drawing;
     if (drawing.objects.empty()) return Acad::eNoDatabase;
-    if (m_impl->handlesTaken) {
+    // With no handle left above the largest, the file's seed stays as it was: none is right.
+    if (m_impl->handlesTaken && m_impl->nextHandle != 0) {
         // Handles given to new objects must not be given again by the next program that opens it.
         for (uint32_t objectIndex : drawing.order) {
             if (drawing.objects[objectIndex].section != dxf::SectionKind::Header) continue;

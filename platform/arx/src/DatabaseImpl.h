@@ -24,6 +24,7 @@ enum RecordFlag : uint8_t {
     kSubEntity = 4,       // a vertex, attribute or sequence end that belongs to the record before it
     kHandleInFile = 8,    // the object's handle group in the file holds record.handle
     kSynthetic = 16,      // made by the loader (block records of an R12 drawing); never written
+    kHasSubEntities = 32, // sub-entities follow it: an entity without them is answered without a walk
 };
 
 struct ObjectRecord {
@@ -78,16 +79,23 @@ struct DatabaseImpl {
     uint32_t modelSpace = kNone;   // index into blocks
     uint32_t paperSpace = kNone;
     uint32_t entitiesEnd = kNone;  // object index of the ENDSEC that closes ENTITIES
-    uint64_t nextHandle = 1;
+    uint64_t nextHandle = 1;        // 0: none is left above the largest in use (see TakeHandle)
+    uint64_t handleGapCursor = 0;   // the last handle looked at for a gap
+    size_t sortedHandleCount = 0;   // handleIndex's first entries, in order, while fresh ones are added
     uint64_t changeCount = 0;  // moves on at every close of an object opened for write
 
-    // Handles in ascending order for look-up; handles given after loading go to the map.
+    // The records by handle. Most drawings number their handles from 1 to about their count: then
+    // a table from handle to record (kNone where no record has it), looked up in constant time;
+    // otherwise the handles in ascending order. Handles given after loading go to the map.
+    std::vector<uint32_t> handleTable;
     std::vector<std::pair<uint64_t, uint32_t>> handleIndex;
     std::unordered_map<uint64_t, uint32_t> addedHandles;
 
     Acad::ErrorStatus Load(const std::string& utf8Path);
     void BuildEmpty();
-    void Index();  // records, blocks, tables and handles of the drawing just read
+    // Records, blocks, tables and handles of the drawing just read. A large drawing's objects are
+    // first read side by side, `runs` pieces (0: by its size; 1: record by record in one pass).
+    void Index(size_t runs = 0);
     uint32_t FindHandle(uint64_t handle) const;  // record index, or kNone
     // The block table record of the block of that name (case-blind), or null.
     AcDbObjectId BlockRecordNamed(const std::string& utf8Name);
@@ -122,6 +130,10 @@ struct DatabaseImpl {
 // of their own under AcDbEntity (in BLOCKS and ENTITIES) or AcDbObject.
 AcRxClass* ClassOfObject(const std::string& typeName, dxf::SectionKind section, const dxf::Drawing& drawing,
                          std::span<const dxf::Tag> tags);
+// The same class where the tree models the type, without a lock: null where ClassOfObject would
+// make a class of its own (those are made in a table that only one thread may fill).
+AcRxClass* ModelledClassOf(const std::string& typeName, dxf::SectionKind section, const dxf::Drawing& drawing,
+                           std::span<const dxf::Tag> tags);
 AcRxClass* TableClassOf(const std::string& tableName);
 
 // Groups of an entity's common data (layer, linetype, colour, handle, owner ...). R12 writers put

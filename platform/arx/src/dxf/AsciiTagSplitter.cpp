@@ -92,6 +92,21 @@ size_t CountLineFeeds(std::string_view bytes)
     return count;
 }
 
+size_t CountLineFeedsInParallel(std::string_view bytes, size_t askedRuns)
+{
+    const size_t runs = ChunkCount(bytes.size(), 8u << 20, askedRuns);
+    if (runs < 2) return CountLineFeeds(bytes);
+    std::vector<size_t> counts(runs);
+    RunChunks(runs, [&](size_t i) {
+        const size_t from = bytes.size() * i / runs;
+        const size_t to = bytes.size() * (i + 1) / runs;
+        counts[i] = CountLineFeeds(bytes.substr(from, to - from));
+    });
+    size_t count = 0;
+    for (size_t c : counts) count += c;
+    return count;
+}
+
 namespace {
 
 // The tags that start in [from, to), line being from's line number; the outcome holds the style

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace dxf {
 namespace {
@@ -97,7 +98,7 @@ ReadResult Load(std::string bytes, Drawing& drawing)
             split = SplitBinaryTags(view, &drawing.tags);
         }
     } else {
-        drawing.tags.reserve(CountLineFeeds(view) / 2 + 1);
+        drawing.tags.reserve(CountLineFeedsInParallel(view) / 2 + 1);
         AdviseHugePages(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
         PopulateSideBySide(drawing.tags.data(), drawing.tags.capacity() * sizeof(Tag));
         split = SplitAsciiTagsInParallel(view, drawing.tags);
@@ -171,16 +172,31 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes)
     AdviseHugePages(bytes.data(), bytes.capacity());
     PopulateSideBySide(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            bytes.clear();
-            return {ReadStatus::FileAccessError, done, "cannot read " + path + ": " + std::strerror(errno)};
+    // A large file is read in pieces side by side: copying it out of the system's cache is most
+    // of the cost of reading it, and one core does that at a fraction of what the memory can take.
+    const size_t pieces = ChunkCount(bytes.size(), 16u << 20);
+    std::vector<size_t> got(pieces, 0);
+    std::vector<int> failure(pieces, 0);
+    RunChunks(pieces, [&](size_t i) {
+        const size_t from = bytes.size() * i / pieces, to = bytes.size() * (i + 1) / pieces;
+        while (from + got[i] < to) {
+            const ssize_t n = ::pread(file.get(), bytes.data() + from + got[i], to - from - got[i], static_cast<off_t>(from + got[i]));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failure[i] = errno;
+            if (n <= 0) return;  // an error, or the file shrank while it was read
+            got[i] += static_cast<size_t>(n);
         }
-        if (got == 0) break;  // the file shrank while it was read
-        done += static_cast<size_t>(got);
+    });
+    // What was read up to the first piece that came up short, as one reader reading on to the
+    // end of the file would have it.
+    size_t done = 0;
+    for (size_t i = 0; i < pieces; ++i) {
+        if (failure[i] != 0) {
+            bytes.clear();
+            return {ReadStatus::FileAccessError, done + got[i], "cannot read " + path + ": " + std::strerror(failure[i])};
+        }
+        done += got[i];
+        if (done < bytes.size() * (i + 1) / pieces) break;
     }
     bytes.resize(done);
     return {};

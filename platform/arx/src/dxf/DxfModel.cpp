@@ -8,6 +8,12 @@
 
 namespace dxf {
 
+namespace {
+// Room for the group or two an edit usually adds (a colour, a layer): a vector that grew from its
+// exact size would double, and recolouring touches every entity of a drawing.
+constexpr size_t kEditRoom = 2;
+}  // namespace
+
 std::span<const Tag> Drawing::TagsOf(const Object& object) const
 {
     if (object.edited >= 0) return editedTags[static_cast<size_t>(object.edited)];
@@ -19,10 +25,8 @@ std::vector<Tag>& Drawing::EditTags(uint32_t objectIndex)
     Object& object = objects[objectIndex];
     if (object.edited < 0) {
         const std::span<const Tag> shared = TagsOf(object);
-        // Room for the group or two an edit usually adds (a colour, a layer): a vector that grew
-        // from its exact size would double, and recolouring touches every entity of a drawing.
         std::vector<Tag>& copy = editedTags.emplace_back();
-        copy.reserve(shared.size() + 2);
+        copy.reserve(shared.size() + kEditRoom);
         copy.assign(shared.begin(), shared.end());
         object.edited = static_cast<int32_t>(editedTags.size() - 1);
         if (tags.size() >= releaseDeadTagsFrom && object.tagCount > 0) RunIsDead(object);
@@ -122,7 +126,10 @@ void Drawing::RunIsDead(const Object& dead)
         for (; it != inOrder && it->firstTag < endTag; ++it) {
             Object& object = *it;
             if (object.edited >= 0 || object.tagCount == 0) continue;
-            editedTags.emplace_back(tags.begin() + object.firstTag, tags.begin() + object.firstTag + object.tagCount);
+            // With the room an edit takes, as an edited copy has: most of these are edited next.
+            std::vector<Tag>& copy = editedTags.emplace_back();
+            copy.reserve(object.tagCount + kEditRoom);
+            copy.assign(tags.begin() + object.firstTag, tags.begin() + object.firstTag + object.tagCount);
             object.edited = static_cast<int32_t>(editedTags.size() - 1);
             CountRun(object, true, &sparse);
         }

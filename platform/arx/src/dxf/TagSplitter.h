@@ -38,6 +38,8 @@ SplitOutcome SplitAsciiTags(std::string_view bytes, std::vector<Tag>* tags);
 SplitOutcome SplitAsciiTagsInParallel(std::string_view bytes, std::vector<Tag>& tags, size_t runs = 0);
 // The number of LF bytes: an ASCII file holds at most one tag per two of them.
 size_t CountLineFeeds(std::string_view bytes);
+// The same count, a large file counted in pieces side by side; runs 0 chooses their number by its size.
+size_t CountLineFeedsInParallel(std::string_view bytes, size_t runs = 0);
 SplitOutcome SplitBinaryTags(std::string_view bytes, std::vector<Tag>* tags);
 
 // The value without the blanks around it: ASCII readers ignore them around numbers and names.
