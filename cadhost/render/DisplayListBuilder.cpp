@@ -181,7 +181,7 @@ private:
     void readPendingBlocks();
     void finishBlocks(uint32_t from);
     void addTopLevel(const AcDbObjectId& id, const EntityData* entity, const PreparedEntity* prepared, const PrimitiveList* chunkList,
-                     const std::vector<EntityData>* attributes);
+                     const std::vector<EntityData>* attributes, const std::vector<PreparedEntity>* preparedAttributes);
     void addModelSpace(AcDbBlockTableRecordIterator* it);
 
     AcDbDatabase* m_database;
@@ -203,6 +203,9 @@ private:
     size_t m_skipped = 0;
     // The attributes of the top-level reference being added, when they were read side by side.
     const std::vector<EntityData>* m_fetchedAttributes = nullptr;
+    // And those of them to draw, drawn there into the chunk's list, when none needed measuring.
+    const std::vector<PreparedEntity>* m_preparedAttributes = nullptr;
+    const PrimitiveList* m_attributeChunkList = nullptr;
 };
 
 void Builder::readLayers()
@@ -435,6 +438,12 @@ void Builder::addAttributes(const EntityData& reference, uint32_t owner, const S
 {
     if (reference.integer(66) != 1) return;
     const bool inBlock = owner != kNoBlock;
+    if (!inBlock && m_preparedAttributes) {
+        for (const PreparedEntity& prepared : *m_preparedAttributes) {
+            AppendPrepared(prepared, *m_attributeChunkList, colourOf(prepared.colour, false).placedBy(colour), contentOf(owner));
+        }
+        return;
+    }
     std::vector<EntityData> read;
     const std::vector<EntityData>* attributes = !inBlock ? m_fetchedAttributes : nullptr;
     if (!attributes) {
@@ -510,7 +519,8 @@ void Builder::addEntity(const EntityData& entity, uint32_t owner)
 
 // Without a prepared entity, `entity` is its data list; a prepared one needs none.
 void Builder::addTopLevel(const AcDbObjectId& id, const EntityData* entity, const PreparedEntity* prepared,
-                          const PrimitiveList* chunkList, const std::vector<EntityData>* attributes)
+                          const PrimitiveList* chunkList, const std::vector<EntityData>* attributes,
+                          const std::vector<PreparedEntity>* preparedAttributes)
 {
     if (!prepared && !entity->isValid()) return;
     DisplayList& list = *m_list;
@@ -522,8 +532,11 @@ void Builder::addTopLevel(const AcDbObjectId& id, const EntityData* entity, cons
         if (!prepared->drawn) ++m_skipped;
     } else {
         m_fetchedAttributes = attributes;
+        m_preparedAttributes = preparedAttributes;
+        m_attributeChunkList = chunkList;
         addEntity(*entity, kNoBlock);
         m_fetchedAttributes = nullptr;
+        m_preparedAttributes = nullptr;
     }
 
     // Colours resolved against the layers; what lies on a hidden layer goes.
@@ -574,6 +587,7 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
         std::vector<PrimitiveList> chunkLists;
         // And the attributes of references that have them.
         std::vector<std::optional<std::vector<EntityData>>> attributes;
+        std::vector<std::optional<std::vector<PreparedEntity>>> preparedAttributes;
     };
     const unsigned threads = std::max(m_fetch.threads ? m_fetch.threads : RenderThreads(), 1u);
     const size_t chunk = std::max<size_t>(m_fetch.chunk, 1);
@@ -591,6 +605,7 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
         window.entities.resize(window.ids.size());
         window.prepared.resize(prepare ? window.ids.size() : 0);
         window.attributes.resize(prepare ? window.ids.size() : 0);
+        window.preparedAttributes.resize(prepare ? window.ids.size() : 0);
         window.chunkLists.resize(prepare ? (window.ids.size() + chunk - 1) / chunk : 0);
         RunChunksSideBySide(window.ids.size(), chunk, fetchThreads, [&window, prepare, chunk](size_t begin, size_t end) {
             PrimitiveList* chunkList = prepare ? &window.chunkLists[begin / chunk] : nullptr;
@@ -607,6 +622,7 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
                 if (prepare) {
                     window.prepared[i].reset();
                     window.attributes[i].reset();
+                    window.preparedAttributes[i].reset();
                 }
                 ads_name name;
                 if (acdbGetAdsName(name, window.ids[i]) != RTNORM) continue;
@@ -622,7 +638,15 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
                         slot.reset();  // what it draws is taken: its list goes now, to keep the window small
                     }
                 } else if (prepare && entity.isValid() && entity.integer(66) == 1 && entity.type() == QLatin1String("INSERT")) {
-                    window.attributes[i].emplace(entity.subEntities());
+                    const std::vector<EntityData>& attributes = window.attributes[i].emplace(entity.subEntities());
+                    textfont::KnownAdvancesOnly knownOnly;
+                    std::vector<PreparedEntity> drawn;
+                    for (const EntityData& attribute : attributes) {
+                        if (attribute.type() != QLatin1String("ATTRIB") || attribute.integer(60) == 1) continue;
+                        Prepare(attribute, *chunkList, drawn.emplace_back());
+                    }
+                    if (!knownOnly.missed()) window.preparedAttributes[i].emplace(std::move(drawn));
+                    else if (!drawn.empty()) Unprepare(drawn.front(), *chunkList);  // drawn on the builder's thread
                 }
             }
         });
@@ -632,8 +656,10 @@ void Builder::addModelSpace(AcDbBlockTableRecordIterator* it)
             const bool prepared = i < window.prepared.size() && window.prepared[i];
             if (!prepared && !window.entities[i]) continue;
             const bool attributes = i < window.attributes.size() && window.attributes[i];
+            const bool preparedAttributes = attributes && window.preparedAttributes[i];
             addTopLevel(window.ids[i], window.entities[i] ? &*window.entities[i] : nullptr, prepared ? &*window.prepared[i] : nullptr,
-                        prepared ? &window.chunkLists[i / chunk] : nullptr, attributes ? &*window.attributes[i] : nullptr);
+                        prepared || preparedAttributes ? &window.chunkLists[i / chunk] : nullptr, attributes ? &*window.attributes[i] : nullptr,
+                        preparedAttributes ? &*window.preparedAttributes[i] : nullptr);
         }
     };
 

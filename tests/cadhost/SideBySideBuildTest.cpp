@@ -64,6 +64,7 @@ std::string EveryKindDrawing()
         "  0 XLINE\n  8 0\n 10 1.0\n 20 1.0\n 30 0.0\n 11 0.0\n 21 1.0\n 31 0.0\n",
         "  0 INSERT\n  8 RED\n 62 3\n 66 1\n  2 OUTER\n 10 3.0\n 20 4.0\n 30 0.0\n 41 2.0\n 42 0.5\n 50 45.0\n"
         "  0 ATTRIB\n  8 0\n 10 3.0\n 20 4.0\n 30 0.0\n 40 1.0\n  1 shown\n  2 TAG\n 70 0\n"
+        "  0 ATTRIB\n  8 RED\n 62 0\n 10 3.0\n 20 6.0\n 30 0.0\n 40 1.0\n  1 \\U+0391\\U+0392\n  2 TAG3\n 70 0\n"
         "  0 ATTRIB\n  8 0\n 10 3.0\n 20 5.0\n 30 0.0\n 40 1.0\n  1 hidden\n  2 TAG2\n 70 1\n  0 SEQEND\n  8 0\n",
         "  0 INSERT\n  8 0\n  2 INNER\n 10 0.0\n 20 0.0\n 30 0.0\n 70 3\n 71 2\n 44 5.0\n 45 7.0\n",
         "  0 INSERT\n  8 0\n  2 MISSING\n 10 0.0\n 20 0.0\n 30 0.0\n",
