@@ -471,6 +471,36 @@ TEST_F(ShownResult, CmpShowShowsAResultWrittenEarlierLikeAFreshOne)
     cadmfc::SetMessageBoxHook(nullptr);
 }
 
+TEST_F(ShownResult, APaletteThatNeverShowedComesAsWideAsItsDialogAfterTheModuleIsLoadedAgain)
+{
+    // The bar is made and hidden at every load; an unload before any result (here with the host's
+    // window closed and opened again, so that no dock area keeps a width) remembers no narrow width
+    // for the next load to show.
+    for (int round = 0; round < 2; ++round) {
+        TString why;
+        ASSERT_TRUE(acrxDynamicLinker->unloadModule(fixtures::T(module).c_str(), why));
+        window.reset();
+        QApplication::processEvents();
+        window = std::make_unique<HostWindow>();
+        window->resize(1400, 800);
+        window->show();
+        static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::processEvents();
+        ASSERT_TRUE(acrxDynamicLinker->loadModule(fixtures::T(module).c_str(), why));
+        QApplication::processEvents();
+    }
+    CompareSamples();
+    QDockWidget* palette = Palette(window.get());
+    ASSERT_TRUE(palette && palette->isVisible());
+    QTreeWidget* list = palette->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    auto* dialog = static_cast<CDialog*>(CWnd::FromHandle(cadmfc::HandleOf(list->parentWidget())));
+    ASSERT_NE(dialog, nullptr);
+    CRect templateSize(0, 0, 150, 207);
+    dialog->MapDialogRect(&templateSize);
+    EXPECT_GE(palette->widget()->width(), templateSize.Width());
+}
+
 TEST_F(ShownResult, ThePaletteShowsItsColumnsAndButtonsWholeAndKeepsTheUsersWidth)
 {
     CompareSamples();

@@ -80,7 +80,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) watched->setProperty(kShownProperty, true);
+        // Shown, or laid out anew while on screen (a bar that stays visible gets no new show).
+        if (event->type() == QEvent::Show || (event->type() == QEvent::Resize && static_cast<QWidget*>(watched)->isVisible()))
+            watched->setProperty(kShownProperty, true);
         if (event->type() != QEvent::Close) return false;
         // The object is used only while the registry still names it the bar's object.
         if (CWnd::FromHandle(m_bar) != m_object) return false;
@@ -199,6 +201,9 @@ BOOL CAdUiDockControlBar::RestoreControlBar(UINT defaultDockBarId, CRect* desire
     }
     if (place.size.isValid()) ApplySize(dock, place.size);
     m_restoredSize = CSize(place.size.width(), place.size.height());
+    // What showed before the bar had its place and size (a bar created visible shows at once, at
+    // the dock area's narrowest) is no one's choice: only what shows from here on counts.
+    dock->setProperty(kShownProperty, false);
     return TRUE;
 }
 
