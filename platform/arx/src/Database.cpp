@@ -693,7 +693,8 @@ void DatabaseImpl::Index(size_t askedRuns)
             records[i].handle = TakeHandle();
             handleIndex.emplace_back(records[i].handle, i);  // fresh handles are above all others
         }
-        if (nextHandle == 0) std::sort(handleIndex.begin(), handleIndex.end());  // unless taken from gaps
+        // Handles taken from the gaps lie among the others.
+        if (nextHandle == 0) std::sort(handleIndex.begin(), handleIndex.end());
         sortedHandleCount = handleIndex.size();
     }
 

@@ -195,6 +195,24 @@ UINT ParseProfileInt(std::string_view text)
     return negative ? 0u - number : number;
 }
 
+// A number read: from the recent answers where they hold, else looked up (lookUp(&holdsUntil) gives
+// the value's text, LookUp's way) and kept.
+template <typename Char, typename ValueLookUp>
+UINT NumberRead(const Char* section, const Char* key, int defaultValue, const Char* file, ValueLookUp lookUp)
+{
+    static thread_local CAD_FAST_TLS std::unique_ptr<RecentNumbers<Char>> recentNumbers;
+    if (!recentNumbers) recentNumbers = std::make_unique<RecentNumbers<Char>>();
+    RecentNumbers<Char>& recent = *recentNumbers;
+    UINT answer = 0;
+    if (file && recent.Find(section, key, defaultValue, file, answer)) return answer;
+    const uint64_t generation = cadwin::ProfileGeneration();
+    int64_t holdsUntil = 0;
+    const std::optional<std::string> value = lookUp(&holdsUntil);
+    answer = value ? ParseProfileInt(*value) : static_cast<UINT>(defaultValue);
+    if (file) recent.Keep(section, key, defaultValue, file, answer, generation, holdsUntil);
+    return answer;
+}
+
 // Never cuts a UTF-8 sequence in half.
 size_t WholeCharacters(const std::string& text, size_t count)
 {
@@ -359,17 +377,8 @@ UINT GetPrivateProfileIntA(const char* section, const char* keyName, int default
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
         if (!section || !keyName) return static_cast<UINT>(defaultValue);
-        static thread_local CAD_FAST_TLS std::unique_ptr<RecentNumbers<char>> recentNumbers;
-        if (!recentNumbers) recentNumbers = std::make_unique<RecentNumbers<char>>();
-        RecentNumbers<char>& recent = *recentNumbers;
-        UINT answer = 0;
-        if (fileName && recent.Find(section, keyName, defaultValue, fileName, answer)) return answer;
-        const uint64_t generation = cadwin::ProfileGeneration();
-        int64_t holdsUntil = 0;
-        auto value = LookUp(section, keyName, fileName, &holdsUntil);
-        answer = value ? ParseProfileInt(*value) : static_cast<UINT>(defaultValue);
-        if (fileName) recent.Keep(section, keyName, defaultValue, fileName, answer, generation, holdsUntil);
-        return answer;
+        return NumberRead(section, keyName, defaultValue, fileName,
+                          [&](int64_t* holdsUntil) { return LookUp(section, keyName, fileName, holdsUntil); });
     });
 }
 
@@ -392,22 +401,14 @@ UINT GetPrivateProfileIntW(const wchar_t* section, const wchar_t* keyName, int d
 {
     return Guarded(static_cast<UINT>(defaultValue), [&] {
         if (!section || !keyName) return static_cast<UINT>(defaultValue);
-        static thread_local CAD_FAST_TLS std::unique_ptr<RecentNumbers<wchar_t>> recentNumbers;
-        if (!recentNumbers) recentNumbers = std::make_unique<RecentNumbers<wchar_t>>();
-        RecentNumbers<wchar_t>& recent = *recentNumbers;
-        UINT answer = 0;
-        if (fileName && recent.Find(section, keyName, defaultValue, fileName, answer)) return answer;
-        const uint64_t generation = cadwin::ProfileGeneration();
-        // Readers ask for a handful of keys of one section over and over, in turn: keep the
-        // conversions of the last few.
-        static thread_local CAD_FAST_TLS RecentConversions sections, keys;
-        const std::string& narrowSection = sections.Narrow(section);
-        const std::string& narrowKey = keys.Narrow(keyName);
-        int64_t holdsUntil = 0;
-        auto value = LookUp(narrowSection.c_str(), narrowKey.c_str(), NarrowFileName(fileName), &holdsUntil);
-        answer = value ? ParseProfileInt(*value) : static_cast<UINT>(defaultValue);
-        if (fileName) recent.Keep(section, keyName, defaultValue, fileName, answer, generation, holdsUntil);
-        return answer;
+        return NumberRead(section, keyName, defaultValue, fileName, [&](int64_t* holdsUntil) {
+            // Readers ask for a handful of keys of one section over and over, in turn: keep the
+            // conversions of the last few.
+            static thread_local CAD_FAST_TLS RecentConversions sections, keys;
+            const std::string& narrowSection = sections.Narrow(section);
+            const std::string& narrowKey = keys.Narrow(keyName);
+            return LookUp(narrowSection.c_str(), narrowKey.c_str(), NarrowFileName(fileName), holdsUntil);
+        });
     });
 }
 

@@ -185,6 +185,15 @@ size_t WeightOf(const Drawing& drawing, uint32_t index)
     return object.omitted ? 0 : object.tagCount;
 }
 
+// What followed the EOF marker in the file, written back after it; empty if nothing (or if the
+// recorded place no longer lies in the bytes).
+std::string_view TailOf(const Drawing& drawing)
+{
+    if (drawing.tailLength == 0 || static_cast<uint64_t>(drawing.tailOffset) + drawing.tailLength > drawing.fileBytes.size())
+        return {};
+    return std::string_view(drawing.fileBytes).substr(drawing.tailOffset, drawing.tailLength);
+}
+
 double BytesPerTag(const Drawing& drawing)
 {
     if (drawing.tags.empty()) return 16;
@@ -223,8 +232,7 @@ std::vector<std::string> SerialisePieces(const Drawing& drawing, size_t askedRun
     });
     if (drawing.form == FileForm::Binary) pieces.front().assign(kBinarySentinel);
     const char* lineEnd = drawing.crlf ? "\r\n" : "\n";
-    const bool hasTail =
-        drawing.tailLength > 0 && static_cast<uint64_t>(drawing.tailOffset) + drawing.tailLength <= drawing.fileBytes.size();
+    const std::string_view tail = TailOf(drawing);
     // A run that ends on a line the file left without its line end gets one when any tag follows,
     // as one writer would give it; the tail holds what followed the EOF line, and if that line
     // had no line end, nothing did.
@@ -234,7 +242,7 @@ std::vector<std::string> SerialisePieces(const Drawing& drawing, size_t askedRun
         for (size_t j = i + 1; j < pieceCount && !followed; ++j) followed = !pieces[j + 1].empty();
         if (followed) pieces[i + 1].append(lineEnd);
     }
-    if (hasTail) pieces.back().assign(drawing.fileBytes, drawing.tailOffset, drawing.tailLength);
+    pieces.back().assign(tail);
     return pieces;
 }
 
@@ -376,9 +384,8 @@ bool StreamDrawing(const Drawing& drawing, const PieceWriter& write, size_t piec
         if (!write(position, lineEnd)) return false;
         position += lineEnd.size();
     }
-    const bool hasTail =
-        drawing.tailLength > 0 && static_cast<uint64_t>(drawing.tailOffset) + drawing.tailLength <= drawing.fileBytes.size();
-    if (hasTail && !write(position, std::string_view(drawing.fileBytes).substr(drawing.tailOffset, drawing.tailLength))) return false;
+    const std::string_view tail = TailOf(drawing);
+    if (!tail.empty() && !write(position, tail)) return false;
     return true;
 }
 

@@ -12,6 +12,9 @@ namespace {
 // Room for the group or two an edit usually adds (a colour, a layer): a vector that grew from its
 // exact size would double, and recolouring touches every entity of a drawing.
 constexpr size_t kEditRoom = 2;
+// Dead pages are given back a stretch at a time: one call for every page would cost more than the
+// pages are worth.
+constexpr size_t kPagesAStretch = 16;
 }  // namespace
 
 std::span<const Tag> Drawing::TagsOf(const Object& object) const
@@ -24,25 +27,19 @@ std::vector<Tag>& Drawing::EditTags(uint32_t objectIndex)
 {
     Object& object = objects[objectIndex];
     if (object.edited < 0) {
-        const std::span<const Tag> shared = TagsOf(object);
-        std::vector<Tag>& copy = editedTags.emplace_back();
-        copy.reserve(shared.size() + kEditRoom);
-        copy.assign(shared.begin(), shared.end());
-        object.edited = static_cast<int32_t>(editedTags.size() - 1);
+        CopyOut(object);
         if (tags.size() >= releaseDeadTagsFrom && object.tagCount > 0) RunIsDead(object);
     }
     return editedTags[static_cast<size_t>(object.edited)];
 }
 
-namespace {
-
-constexpr size_t kPagesAStretch = 16;
-// A page left holding no more than half its bytes of live runs has them copied out too, so that
-// it can go (the copies take less than the page gives back): in a drawing whose entities are all
-// recoloured, the objects nobody edits (block references, the end marks of attribute lists) would
-// otherwise keep every page.
-
-}  // namespace
+void Drawing::CopyOut(Object& object)
+{
+    std::vector<Tag>& copy = editedTags.emplace_back();
+    copy.reserve(object.tagCount + kEditRoom);
+    copy.assign(tags.begin() + object.firstTag, tags.begin() + object.firstTag + object.tagCount);
+    object.edited = static_cast<int32_t>(editedTags.size() - 1);
+}
 
 void Drawing::CountLiveTagPages()
 {
@@ -93,12 +90,14 @@ void Drawing::CountRun(const Object& object, bool dies, std::vector<size_t>* spa
         // the allocator's bookkeeping or another block.
         if (page == 0 || page + 1 >= pages.liveBytes.size()) continue;
         if (live == 0) {
-            // Given back a stretch at a time: one call for every dead page would cost more than
-            // the pages are worth.
             if (pages.pendingCount > 0 && page != pages.pendingFirst + pages.pendingCount) ReleasePendingPages();
             if (pages.pendingCount == 0) pages.pendingFirst = page;
             if (++pages.pendingCount == kPagesAStretch) ReleasePendingPages();
         } else if (sparse && live <= pages.pageSize / 2 && before > pages.pageSize / 2) {
+            // A page left at most half live has its runs copied out too, so that it can go (the
+            // copies take less than the page gives back): in a drawing whose entities are all
+            // recoloured, the objects nobody edits (block references, the end marks of attribute
+            // lists) would otherwise keep every page.
             sparse->push_back(page);
         }
     }
@@ -115,8 +114,8 @@ void Drawing::RunIsDead(const Object& dead)
         sparse.pop_back();
         if (deadTags.liveBytes[page] == 0) continue;
         // The runs that still lie on the page, copied out as they are: they read the same.
-        const uintptr_t pageStart = (reinterpret_cast<uintptr_t>(tags.data()) / deadTags.pageSize + page) * deadTags.pageSize;
-        const uintptr_t base = reinterpret_cast<uintptr_t>(tags.data());
+        const auto base = reinterpret_cast<uintptr_t>(tags.data());
+        const uintptr_t pageStart = (base / deadTags.pageSize + page) * deadTags.pageSize;
         const size_t firstTag = pageStart > base ? (pageStart - base) / sizeof(Tag) : 0;
         const size_t endTag = std::min(tags.size(), (pageStart + deadTags.pageSize - base + sizeof(Tag) - 1) / sizeof(Tag));
         const auto inOrder = objects.begin() + static_cast<std::ptrdiff_t>(deadTags.storedInOrder);
@@ -126,11 +125,7 @@ void Drawing::RunIsDead(const Object& dead)
         for (; it != inOrder && it->firstTag < endTag; ++it) {
             Object& object = *it;
             if (object.edited >= 0 || object.tagCount == 0) continue;
-            // With the room an edit takes, as an edited copy has: most of these are edited next.
-            std::vector<Tag>& copy = editedTags.emplace_back();
-            copy.reserve(object.tagCount + kEditRoom);
-            copy.assign(tags.begin() + object.firstTag, tags.begin() + object.firstTag + object.tagCount);
-            object.edited = static_cast<int32_t>(editedTags.size() - 1);
+            CopyOut(object);  // with an edit's room: most of these are edited next
             CountRun(object, true, &sparse);
         }
     }

@@ -120,6 +120,7 @@ private:
         size_t releasedPages = 0;
     };
     DeadTagPages deadTags;
+    void CopyOut(Object& object);  // the object's run into editedTags, with room for an edit
     void CountLiveTagPages();
     void CountRun(const Object& object, bool dies, std::vector<size_t>* sparse = nullptr);
     void RunIsDead(const Object& object);
