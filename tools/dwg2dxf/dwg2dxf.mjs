@@ -1,6 +1,6 @@
 // Converts one DWG file to DXF with LibreDWG compiled to WebAssembly:
 //
-//     node --liftoff-only dwg2dxf.mjs INPUT.dwg OUTPUT.dxf
+//     node --liftoff-only dwg2dxf.mjs INPUT.dwg OUTPUT.dxf [COUNTS.txt]
 //
 // The stand-in host runs this as a process of its own, so no GPL code is linked into the host or
 // the plug-in. LibreDWG's DXF keeps the drawing's handles, which pairing by handle needs.
@@ -10,6 +10,12 @@
 // Exit status: 0 the DXF was written; 2 LibreDWG could not read the drawing (damaged, truncated);
 // 3 a release LibreDWG does not know; 1 anything else. On failure the last line on standard error
 // says why, in words the host shows to the user.
+//
+// COUNTS.txt, when named, gets one line per entity type that LibreDWG read from the drawing:
+// "TYPE READ CARRIED", the type as DXF names it, how many entities of it LibreDWG read and how
+// many of them its DXF holds. LibreDWG reads some entities that it does not write (surfaces, R10
+// and R11 drawings, multileaders into an R14 DXF ...); the host says so rather than compare a
+// drawing that lacks them as if they were not there.
 import { readFileSync, writeFileSync } from 'node:fs';
 
 const kDamaged = 2;
@@ -45,24 +51,47 @@ function fail(status, line) {
 // nothing. The states are read from the drawing itself: a second read, after the DXF was written.
 // Of R13 and R14 drawings LibreDWG reads no off state: their layers come out on.
 const kLayerType = 51;  // DWG_TYPE_LAYER
+const kEntity = 0;      // the supertype of entities
 
-function layerOffStates(libredwg, name) {
+// LibreDWG names some entity types by their kind; DXF by one name for all kinds.
+function dxfTypeOf(name) {
+  if (name.startsWith('DIMENSION_')) return 'DIMENSION';
+  if (name.startsWith('POLYLINE_')) return 'POLYLINE';
+  if (name.startsWith('VERTEX_')) return 'VERTEX';
+  return name;
+}
+
+// Not the drawing's own: R11's jump records are pointers of the file, and a polyline's or an
+// insert's end marker goes with the entity it ends.
+const kNoContent = new Set(['JUMP', 'SEQEND']);
+
+// What a second read of the drawing gives, after the DXF was written: the layers' states by
+// handle and how many entities of each type LibreDWG read.
+function secondRead(libredwg, name) {
   const read = libredwg.dwg_read_file(name);
   if (!read || read.error >= kCritical) return null;
   const offByHandle = new Map();
+  const entities = new Map();
   const count = libredwg.dwg_get_num_objects(read.data);
   for (let i = 0; i < count; i++) {
     const object = libredwg.dwg_get_object(read.data, i);
-    if (!object || libredwg.dwg_object_get_fixedtype(object) !== kLayerType) continue;
+    if (!object) continue;
+    if (libredwg.dwg_object_get_supertype(object) === kEntity) {
+      const type = dxfTypeOf(libredwg.dwg_object_get_dxfname(object) || 'UNKNOWN');
+      if (!kNoContent.has(type)) entities.set(type, (entities.get(type) || 0) + 1);
+      continue;
+    }
+    if (libredwg.dwg_object_get_fixedtype(object) !== kLayerType) continue;
     const layer = libredwg.dwg_object_to_object_tio(object);
     const handle = libredwg.dwg_object_get_handle_object(object).value.toString(16).toUpperCase();
     offByHandle.set(handle, Boolean(libredwg.dwg_dynapi_entity_value(layer, 'off').data));
   }
-  return offByHandle;
+  return { offByHandle, entities };
 }
 
-// Gives each LAYER entry's group 62 the sign of its state, in the width it was written in.
-function withLayerStates(dxf, offByHandle) {
+// Gives each LAYER entry's group 62 the sign of its state, in the width it was written in, and
+// counts the entities of the BLOCKS and ENTITIES sections by type into held.
+function withLayerStates(dxf, offByHandle, held) {
   const lines = Buffer.from(dxf).toString('latin1').split('\n');
   let handle = null;
   let colourLine = -1;
@@ -76,13 +105,20 @@ function withLayerStates(dxf, offByHandle) {
     lines[colourLine] = String(offByHandle.get(handle) ? -colour : colour).padStart(text.length) + cr;
   };
   let inLayer = false;
+  let section = null;  // 'pending' right after SECTION, until its name
   for (let i = 0; i + 1 < lines.length; i += 2) {
     const code = lines[i].trim();
     if (code === '0') {
       if (inLayer) settle();
-      inLayer = lines[i + 1].trim() === 'LAYER';
+      const type = lines[i + 1].trim();
+      inLayer = type === 'LAYER';
       handle = null;
       colourLine = -1;
+      if (type === 'SECTION') section = 'pending';
+      else if (type === 'ENDSEC') section = null;
+      else if (section === 'ENTITIES' || section === 'BLOCKS') held.set(type, (held.get(type) || 0) + 1);
+    } else if (code === '2' && section === 'pending') {
+      section = lines[i + 1].trim();
     } else if (inLayer && code === '5') {
       handle = lines[i + 1].trim().toUpperCase();
     } else if (inLayer && code === '62') {
@@ -99,8 +135,8 @@ function describe(code) {
 }
 
 async function main() {
-  const [input, output, ...rest] = process.argv.slice(2);
-  if (!input || !output || rest.length) fail(kOtherFailure, 'usage: node --liftoff-only dwg2dxf.mjs INPUT.dwg OUTPUT.dxf');
+  const [input, output, counts, ...rest] = process.argv.slice(2);
+  if (!input || !output || rest.length) fail(kOtherFailure, 'usage: node --liftoff-only dwg2dxf.mjs INPUT.dwg OUTPUT.dxf [COUNTS.txt]');
 
   let dwg;
   try {
@@ -151,12 +187,21 @@ async function main() {
     // A partly read drawing would compare wrongly: nothing is written.
     fail(kDamaged, `LibreDWG could not read the DWG file (${mark}): ${describe(code)}; it may be damaged or truncated.`);
   }
-  const offByHandle = layerOffStates(libredwg, inName);
-  if (!offByHandle) fail(kDamaged, `LibreDWG could not read the layers of the DWG file (${mark}) again.`);
+  const again = secondRead(libredwg, inName);
+  if (!again) fail(kDamaged, `LibreDWG could not read the layers of the DWG file (${mark}) again.`);
+  const held = new Map();
   try {
-    writeFileSync(output, withLayerStates(libredwg.FS.readFile(outName), offByHandle));
+    writeFileSync(output, withLayerStates(libredwg.FS.readFile(outName), again.offByHandle, held));
   } catch (error) {
     fail(kOtherFailure, `The converter cannot write ${output}: ${error.code || error.message}.`);
+  }
+  if (!counts) return;
+  const lines = [...again.entities].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))
+    .map(([type, read]) => `${type} ${read} ${Math.min(read, held.get(type) || 0)}\n`);
+  try {
+    writeFileSync(counts, lines.join(''));
+  } catch (error) {
+    fail(kOtherFailure, `The converter cannot write ${counts}: ${error.code || error.message}.`);
   }
 }
 

@@ -130,7 +130,7 @@ struct Command {
     std::string name;        // for messages
 };
 
-ReadResult BuildCommand(const std::string& input, const std::string& output, Command& command)
+ReadResult BuildCommand(const std::string& input, const std::string& output, const std::string& counts, Command& command)
 {
     const arx::DwgConverterSettings settings = arx::GetDwgConverter();
     if (!settings.commandTemplate.empty()) {
@@ -168,7 +168,7 @@ ReadResult BuildCommand(const std::string& input, const std::string& output, Com
         return Failure(ReadStatus::IsDwg, "The DWG converter's script " + script + " is missing.");
     command.name = "LibreDWG";
     command.ourScript = true;
-    command.argv = {*node, "--liftoff-only", script, input, output};
+    command.argv = {*node, "--liftoff-only", script, input, output, counts};
     return {};
 }
 
@@ -256,20 +256,54 @@ ReadResult Outcome(const Command& command, const ChildOutcome& run, double timeL
     return Failure(ReadStatus::IsDwg, WithReason(who + " failed (exit status " + std::to_string(run.exitStatus) + ")", run.output));
 }
 
+// The script's counts: "TYPE READ CARRIED" a line. A file that does not read so is the script's
+// fault, not the drawing's.
+bool ReadCounts(const std::string& path, std::vector<DwgEntityCount>& counts)
+{
+    counts.clear();
+    std::string text;
+    if (ReadFileBytes(path, text).status != ReadStatus::Ok) return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        char type[256];
+        unsigned long read = 0, carried = 0;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "%255s %lu %lu %c", type, &read, &carried, &rest) != 3 || carried > read ||
+            read > UINT32_MAX)
+            return false;
+        counts.push_back({type, static_cast<uint32_t>(read), static_cast<uint32_t>(carried)});
+    }
+    return true;
+}
+
 }  // namespace
 
-ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes)
+std::vector<DwgEntityCount> LossesOf(const std::vector<DwgEntityCount>& counts)
 {
-    dxfBytes.clear();
+    std::vector<DwgEntityCount> losses;
+    for (const DwgEntityCount& count : counts)
+        if (count.carried < count.read) losses.push_back(count);
+    return losses;
+}
+
+ReadResult ConvertDwgToDxf(std::string_view dwgBytes, DwgConversion& conversion)
+{
+    conversion = DwgConversion{};
+    std::string& dxfBytes = conversion.dxfBytes;
     PrivateTemporaryFolder folder;
     if (folder.path().empty())
         return Failure(ReadStatus::FileAccessError, std::string("No temporary folder for the DWG conversion could be made: ") + std::strerror(folder.error()) + ".");
     // The converter sees only our own names: no outside text on its command line.
     const std::string input = folder.path() + "/drawing.dwg";
     const std::string output = folder.path() + "/drawing.dxf";
+    const std::string counts = folder.path() + "/drawing.counts";
 
     Command command;
-    ReadResult built = BuildCommand(input, output, command);
+    ReadResult built = BuildCommand(input, output, counts, command);
     if (built.status != ReadStatus::Ok) return built;
     if (!WriteNewFile(input, dwgBytes))
         return Failure(ReadStatus::FileAccessError, "The DWG file could not be copied into the temporary folder " + folder.path() + ".");
@@ -289,6 +323,15 @@ ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes)
     if (read.status != ReadStatus::Ok) {
         dxfBytes.clear();
         read.message = who + "'s DXF file cannot be read: " + read.message;
+        return read;
+    }
+    if (command.ourScript) {
+        // Without its counts nobody could tell what the DXF lacks.
+        if (!ReadCounts(counts, conversion.counts)) {
+            dxfBytes.clear();
+            return Failure(ReadStatus::IsDwg, who + " wrote no count of the entities it read.");
+        }
+        conversion.counted = true;
     }
     return read;
 }
