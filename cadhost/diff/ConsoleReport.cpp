@@ -12,7 +12,7 @@ std::string EntryLine(const Difference& difference)
     // could break the line.
     char line[64];
     const std::string handle = difference.handle.find_first_of(" \t\r\n\"\\") == std::string::npos
-                                   ? difference.handle : report::Quoted(difference.handle);
+                                   ? difference.handle : report::JsonString(difference.handle);
     std::snprintf(line, sizeof line, "  %-6s %-8s ", difference.status.c_str(), handle.c_str());
     return line + report::ValidUtf8(difference.type) + "\n";
 }

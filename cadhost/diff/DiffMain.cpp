@@ -386,9 +386,9 @@ int main(int argc, char** argv)
         DifferencePictures pictures;
         if (!pictures.open(run.oldResultDrawing, run.newResultDrawing, why)) return Fail(why);
         HtmlReportStyle style;
-        style.deletedRgb = aci::Rgb(ReadSettingInt(SETTING_COLORDELETE, kDefaultColorDelete));
-        style.modifiedRgb = aci::Rgb(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify));
-        style.addedRgb = aci::Rgb(ReadSettingInt(SETTING_COLORADD, kDefaultColorAdd));
+        style.deletedRgb = aci::Rgb(ReadSettingColour(SETTING_COLORDELETE, kDefaultColorDelete));
+        style.modifiedRgb = aci::Rgb(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify));
+        style.addedRgb = aci::Rgb(ReadSettingColour(SETTING_COLORADD, kDefaultColorAdd));
         style.maxPictures = options.pictures;
         const std::string page = HtmlReport(list, style, [&](size_t i) { return pictures.picture(list.differences[i]); });
         if (!html.write(page, why)) return Fail(why);

@@ -1,7 +1,7 @@
 #include "DifferenceList.h"
 
 #include "engine/EntityTypeCatalogue.h"
-#include "results/ResultFile.h"
+#include "resultfile/ResultFile.h"
 
 #include <dbmain.h>
 #include <windows.h>

@@ -64,31 +64,6 @@ std::string Html(std::string_view text)
     return out;
 }
 
-std::string Quoted(std::string_view text)
-{
-    const std::string valid = ValidUtf8(text);
-    std::string out = "\"";
-    for (const char c : valid) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string Real(double value)
 {
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
@@ -168,7 +143,7 @@ std::string ValueText(const GroupValue& value)
     case RTSHORT:
     case RTLONG:
     case RTINT64: return std::to_string(value.integer);
-    case RTSTR: return Quoted(cadtext::ToUtf8(value.text));
+    case RTSTR: return JsonString(cadtext::ToUtf8(value.text));
     case RTENAME: return value.text.empty() ? std::string("no object") : "handle " + cadtext::ToUtf8(value.text);
     case RTRESBUF: {
         // Raw bytes can run to kilobytes: the first 32 show what changed.

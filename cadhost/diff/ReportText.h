@@ -12,12 +12,13 @@ namespace report {
 
 // Broken UTF-8 sequences become U+FFFD, so that every output is valid UTF-8.
 std::string ValidUtf8(std::string_view text);
-// A JSON string literal, quotes included.
+// A JSON string literal, quotes included: the one quoting of a text wherever it goes (the JSON, a
+// line of standard output, the HTML report's values). Quote, backslash, line feed, carriage return
+// and tab as \" \\ \n \r \t, other control characters and DEL as \u00XX (lower-case hex), every
+// other character as its UTF-8, broken UTF-8 as U+FFFD. So a quoted text stays on one line.
 std::string JsonString(std::string_view text);
 // Text for HTML element content and double-quoted attribute values.
 std::string Html(std::string_view text);
-// A text in double quotes on one line: quotes, backslashes and control characters escaped.
-std::string Quoted(std::string_view text);
 // The shortest decimal form that reads back as the same double.
 std::string Real(double value);
 
@@ -32,7 +33,8 @@ std::string GroupName(int code);
 std::string GroupLabel(int code);
 // "" for the entity's own groups, "VERTEX 3" for its third vertex.
 std::string PartLabel(const GroupChange& change);
-// A value as the console and the HTML report show it: texts quoted, points as (x, y, z).
+// A value as the console and the HTML report show it: texts quoted as JSON strings, points as
+// (x, y, z).
 std::string ValueText(const GroupValue& value);
 
 }  // namespace report

@@ -43,9 +43,9 @@ BOOL CDlgSettings::OnInitDialog()
     m_ignoreZAxis.SetCheck(CheckOf(ReadSettingInt(SETTING_ZAXIS, kDefaultIgnoreFlag)));
     m_ignoreColor.SetCheck(CheckOf(ReadSettingInt(SETTING_COLOR, kDefaultIgnoreFlag)));
     m_ignoreLinetype.SetCheck(CheckOf(ReadSettingInt(SETTING_LINETYPE, kDefaultIgnoreFlag)));
-    m_colorDelete.SetColorIndex(ReadSettingInt(SETTING_COLORDELETE, kDefaultColorDelete));
-    m_colorModify.SetColorIndex(ReadSettingInt(SETTING_COLORMODIFY, kDefaultColorModify));
-    m_colorAdd.SetColorIndex(ReadSettingInt(SETTING_COLORADD, kDefaultColorAdd));
+    m_colorDelete.SetColorIndex(ReadSettingColour(SETTING_COLORDELETE, kDefaultColorDelete));
+    m_colorModify.SetColorIndex(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify));
+    m_colorAdd.SetColorIndex(ReadSettingColour(SETTING_COLORADD, kDefaultColorAdd));
     return TRUE;
 }
 

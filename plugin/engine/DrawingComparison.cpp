@@ -2,7 +2,7 @@
 
 #include "module/ArxGuards.h"
 #include "engine/EntityComparison.h"
-#include "results/ResultFile.h"
+#include "resultfile/ResultFile.h"
 #include "settings/SettingsStore.h"
 
 #include <dbdim.h>

@@ -244,16 +244,6 @@ void ListItemChanges(const PartList& oldPart, const PartList& newPart, int partN
     }
 }
 
-bool ClassifyByName(const ads_name name, int32_t& typeCode)
-{
-    AcDbObjectId id;
-    if (acdbGetObjectId(id, name) != RTNORM) return false;
-    OpenObject<AcDbEntity> entity;
-    if (acdbOpenAcDbEntity(entity.out(), id, AcDb::kForRead) != Acad::eOk) return false;
-    typeCode = ClassifyEntity(entity.get());
-    return true;
-}
-
 // The vertices or attributes that follow an entity, up to (not including) the end of the sequence.
 std::vector<PartList> SubEntities(const ads_name owner, const CompareRules& rules)
 {

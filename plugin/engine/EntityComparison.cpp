@@ -128,17 +128,6 @@ ResbufList ReadDataList(const ads_name name)
     return ResbufList(acdbEntGetX(name, applications.get()));
 }
 
-// The type code of the entity an entity name names, opened for read just to classify it.
-bool ClassifyByName(const ads_name name, int32_t& typeCode)
-{
-    AcDbObjectId id;
-    if (acdbGetObjectId(id, name) != RTNORM) return false;
-    OpenObject<AcDbEntity> entity;
-    if (acdbOpenAcDbEntity(entity.out(), id, AcDb::kForRead) != Acad::eOk) return false;
-    typeCode = ClassifyEntity(entity.get());
-    return true;
-}
-
 }  // namespace
 
 int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t typeCode)

@@ -1,5 +1,7 @@
 #include "engine/EntityTypeCatalogue.h"
 
+#include "module/ArxGuards.h"
+
 #include <dbdim.h>
 #include <dbents.h>
 
@@ -130,4 +132,14 @@ int32_t ClassifyEntity(const AcDbEntity* entity)
     }
     codeOfClass.emplace(own, code);
     return code;
+}
+
+bool ClassifyByName(const ads_name name, int32_t& typeCode)
+{
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, name) != RTNORM) return false;
+    OpenObject<AcDbEntity> entity;
+    if (acdbOpenAcDbEntity(entity.out(), id, AcDb::kForRead) != Acad::eOk) return false;
+    typeCode = ClassifyEntity(entity.get());
+    return true;
 }

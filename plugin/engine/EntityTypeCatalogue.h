@@ -2,6 +2,7 @@
 // row, and the classifier that gives any entity exactly one type code.
 #pragma once
 
+#include <adslib.h>
 #include <tchar.h>
 
 #include <cstdint>
@@ -70,3 +71,6 @@ void ResetEntityTypeTable();
 // The type code of an open entity, by its run-time class; 33 for a missing entity or a class
 // outside the catalogue. The order of the tests decides where one class derives from another.
 int32_t ClassifyEntity(const AcDbEntity* entity);
+// The type code of the entity an entity name names, opened for read just to classify it and closed
+// again; false when the name names no entity that can be opened for read.
+bool ClassifyByName(const ads_name name, int32_t& typeCode);

@@ -5,7 +5,7 @@
 #include "module/ModuleResourceScope.h"
 #include "module/ModuleStrings.h"
 #include "jobs/WaitIndicator.h"
-#include "results/ResultFile.h"
+#include "resultfile/ResultFile.h"
 #include "results/ResultPalette.h"
 #include "settings/SettingsStore.h"
 

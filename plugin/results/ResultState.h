@@ -4,7 +4,7 @@
 // attached and drops it when it is detached; none of it is saved.
 #pragma once
 
-#include "results/ResultFile.h"
+#include "resultfile/ResultFile.h"
 
 #include <adslib.h>
 #include <gepnt3d.h>

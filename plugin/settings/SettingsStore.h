@@ -56,7 +56,8 @@ void DefaultTempPath(TCHAR* buffer);
 int ReadSettingInt(const TCHAR* key, int defaultValue);
 // A colour index of the palette, 1 to 255: the whole value must be such a number. Anything else (by
 // block 0, by layer 256, a word, nothing, another notation) would leave a status unseen, and gives
-// the default.
+// the default. Every reader of COLORDELETE, COLORMODIFY and COLORADD goes through it, so that the
+// recoloured drawings, the Settings dialog's swatches and a report's legend show one colour.
 int ReadSettingColour(const TCHAR* key, int defaultColour);
 // Copies at most kTextBufferSize - 1 characters into buffer (of kTextBufferSize characters).
 void ReadSettingText(const TCHAR* key, const TCHAR* defaultText, TCHAR* buffer);

@@ -92,7 +92,7 @@ TEST_F(SettingsDialog, StoredValuesOpenAsTheyAreAndFlagsGoBackAsZeroOrOne)
         for (size_t i = 0; i < 5; ++i) EXPECT_EQ(IsChecked(dialog, kIgnoreBoxes[i]), expected[i]) << kIgnoreBoxes[i];
         ExpectSwatch(dialog, kColorDelete, PaletteColour(30));
         ExpectSwatch(dialog, kColorModify, PaletteColour(250));
-        ExpectSwatch(dialog, kColorAdd, QColor(Qt::black));  // an index off the palette, as the host paints it
+        ExpectSwatch(dialog, kColorAdd, Qt::green);  // 300 is off the palette: the default, as the drawing takes it
         Click(dialog, kIgnoreBoxes[1]);
         Click(dialog, IDOK);
     });
@@ -101,8 +101,35 @@ TEST_F(SettingsDialog, StoredValuesOpenAsTheyAreAndFlagsGoBackAsZeroOrOne)
     EXPECT_EQ(Setting("ZAXIS"), "1");
     EXPECT_EQ(Setting("COLOR"), "1");
     EXPECT_EQ(Setting("LINETYPE"), "0");
-    EXPECT_EQ(Setting("COLORADD"), "300") << "written back unchanged";
+    EXPECT_EQ(Setting("COLORADD"), "3") << "OK writes the colour the swatch showed";
     EXPECT_EQ(fixtures::ReadBytes(SettingsPath()).find("LAYER"), std::string::npos) << "no second LAYER key";
+}
+
+// A stored colour that is no colour of the palette opens as the status's default, the colour the
+// comparison recolours with and the report's legend shows; a colour of the palette opens as it is.
+TEST_F(SettingsDialog, AColourOutsideThePaletteOpensAsTheDefaultTheDrawingTakes)
+{
+    struct Case {
+        const char* value;
+        int deleted, modified, added;
+    } cases[] = {
+        {"300", 1, 2, 3}, {"0", 1, 2, 3}, {"-1", 1, 2, 3}, {"256", 1, 2, 3}, {"red", 1, 2, 3},
+        {"255", 255, 255, 255}, {"+8", 8, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("colour \"") + c.value + "\"");
+        const std::string value = c.value;
+        WriteSettings("COLORDELETE=" + value + "\nCOLORMODIFY=" + value + "\nCOLORADD=" + value + "\n");
+        OpenSettings([&](CDialog& dialog) {
+            ExpectSwatch(dialog, kColorDelete, PaletteColour(c.deleted));
+            ExpectSwatch(dialog, kColorModify, PaletteColour(c.modified));
+            ExpectSwatch(dialog, kColorAdd, PaletteColour(c.added));
+            Click(dialog, IDOK);
+        });
+        EXPECT_EQ(Setting("COLORDELETE"), std::to_string(c.deleted));
+        EXPECT_EQ(Setting("COLORMODIFY"), std::to_string(c.modified));
+        EXPECT_EQ(Setting("COLORADD"), std::to_string(c.added));
+    }
 }
 
 TEST_F(SettingsDialog, AColourPickedThenCancelLeavesTheFileAsItWas)

@@ -6,7 +6,7 @@
 #include "DrawingFixtures.h"
 
 #include "engine/EntityTypeCatalogue.h"
-#include "results/ResultFile.h"
+#include "resultfile/ResultFile.h"
 #include "settings/SettingsStore.h"
 
 #include <dbdim.h>

@@ -1,5 +1,5 @@
 // The result file: the lines a comparison leaves, in order, and the rows read back from them.
-#include "results/ResultFile.h"
+#include "resultfile/ResultFile.h"
 
 #include <windows.h>
 

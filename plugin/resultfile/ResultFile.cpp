@@ -1,4 +1,4 @@
-#include "results/ResultFile.h"
+#include "resultfile/ResultFile.h"
 
 #include <standin_os.h>
 #include <windows.h>

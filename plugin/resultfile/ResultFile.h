@@ -1,6 +1,7 @@
 // The result file "cmp.txt" of one comparison: where the two result drawings lie, one entry per
 // difference, and the number of entries of each category. Every access is one key through the
 // profile functions, so the file is written while the comparison runs and read back when shown.
+// A layer of its own under the engine, which writes it, and the results, which read it.
 #pragma once
 
 #include <standin_os.h>
