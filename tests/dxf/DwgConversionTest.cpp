@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/wait.h>
 #include <fstream>
 
 using namespace fixtures;
@@ -142,6 +143,84 @@ TEST_F(DwgConversion, AConverterThatLeavesAChildBehindDoesNotHoldTheReadUp)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "waited for the child that holds the pipe";
     ExpectChildGone();
     EXPECT_TRUE(Entries(dir.File("tmp")).empty());
+}
+
+// The conversion folders in the temporary folder.
+std::vector<std::string> ConversionFolders(const std::string& tmp)
+{
+    std::vector<std::string> folders;
+    for (const std::string& name : Entries(tmp))
+        if (name.rfind("dwgdelta-dwg-", 0) == 0) folders.push_back(name);
+    return folders;
+}
+
+TEST_F(DwgConversion, TheConverterEndsWithItsHostAndALaterStartRemovesTheFolderLeft)
+{
+    ConverterScope holding(Converter(FakeConverter("hold", "'" + PidFile() + "' {input} {output}"), 600));
+    // A host of its own, which reads a drawing and is killed outright while the converter runs.
+    const pid_t host = fork();
+    if (host == 0) {
+        dxf::Drawing drawing;
+        dxf::ReadDrawingFile(dir.File("drawing.dwg"), drawing);
+        _exit(0);
+    }
+    ASSERT_GT(host, 0);
+    for (int i = 0; i < 1000 && ChildPid() <= 0; ++i) usleep(10000);
+    const pid_t converter = ChildPid();
+    ASSERT_GT(converter, 0) << "the converter did not start";
+    const std::vector<std::string> left = ConversionFolders(dir.File("tmp"));
+    ASSERT_EQ(left.size(), 1u);
+
+    // Another conversion while that host lives leaves its folder alone.
+    {
+        ConverterScope ok(Converter(FakeConverter("ok")));
+        EXPECT_EQ(Read(dir.File("drawing.dwg")).status, dxf::ReadStatus::Ok);
+        EXPECT_EQ(ConversionFolders(dir.File("tmp")), left);
+    }
+    kill(host, SIGKILL);
+    int status = 0;
+    waitpid(host, &status, 0);
+    for (int i = 0; i < 500 && !ProcessEnded(converter); ++i) usleep(10000);
+    EXPECT_TRUE(ProcessEnded(converter)) << "the converter outlived its host";
+    if (!ProcessEnded(converter)) kill(converter, SIGKILL);
+    EXPECT_EQ(ConversionFolders(dir.File("tmp")), left) << "a host killed outright cleans up nothing";
+    EXPECT_EQ(ReadBytes(dir.File("tmp/" + left.front() + "/drawing.dwg")), kDwgBytes);
+
+    ConverterScope ok(Converter(FakeConverter("ok")));
+    EXPECT_EQ(Read(dir.File("drawing.dwg")).status, dxf::ReadStatus::Ok);
+    EXPECT_TRUE(ConversionFolders(dir.File("tmp")).empty()) << "the next conversion removed the folder of the killed host";
+}
+
+TEST_F(DwgConversion, OnlyTheUsersOwnFoldersOfEndedHostsAreRemoved)
+{
+    const std::string tmp = dir.File("tmp");
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    int status = 0;
+    waitpid(ended, &status, 0);
+    auto folder = [&](const std::string& name, const std::string* hostMark) {
+        std::filesystem::create_directory(tmp + "/" + name);
+        WriteBytes(tmp + "/" + name + "/drawing.dwg", kDwgBytes);
+        if (hostMark) WriteBytes(tmp + "/" + name + "/host", *hostMark);
+    };
+    const std::string endedHost = std::to_string(ended) + " 1\n";
+    const std::string reusedId = std::to_string(getpid()) + " 1\n";  // this process, though not started then
+    const std::string garbage = "no host\n";
+    folder("dwgdelta-dwg-ended1", &endedHost);
+    folder("dwgdelta-dwg-reuse1", &reusedId);
+    folder("dwgdelta-dwg-junk01", &garbage);
+    folder("dwgdelta-dwg-fresh1", nullptr);  // being made right now
+    folder("dwgdelta-dwg-stale1", nullptr);  // left by a host that wrote no mark, long ago
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    std::filesystem::last_write_time(tmp + "/dwgdelta-dwg-stale1", old);
+    folder("dwgdelta-dwg-ended", &endedHost);       // not a name of ours
+    folder("elsewhere", &endedHost);
+    std::filesystem::create_directory_symlink(tmp + "/elsewhere", tmp + "/dwgdelta-dwg-link01");  // a link is not followed
+
+    ConverterScope ok(Converter(FakeConverter("ok")));
+    ASSERT_EQ(Read(dir.File("drawing.dwg")).status, dxf::ReadStatus::Ok);
+    EXPECT_EQ(Entries(tmp), (std::vector<std::string>{"dwgdelta-dwg-ended", "dwgdelta-dwg-fresh1", "dwgdelta-dwg-link01", "elsewhere"}));
+    EXPECT_EQ(ReadBytes(tmp + "/elsewhere/drawing.dwg"), kDwgBytes);
 }
 
 TEST_F(DwgConversion, TheEnvironmentNamesTheConverterAndItsTimeLimitWhenTheHostDoesNot)

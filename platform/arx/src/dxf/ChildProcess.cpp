@@ -3,15 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <linux/close_range.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-
-extern char** environ;
 
 namespace dxf {
 namespace {
@@ -72,41 +71,62 @@ void Pause(std::chrono::milliseconds duration)
     }
 }
 
-class SpawnSetup {
-public:
-    SpawnSetup(int outputFd)
-    {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
-        // The host's own descriptors (windows, drawings, sockets) are none of the helper's business.
-        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-        posix_spawnattr_init(&attributes);
-        // A group of its own, so that a kill reaches whatever the helper started too.
-        posix_spawnattr_setpgroup(&attributes, 0);
+// Starts the helper: standard input from /dev/null, output and error into outputFd, a process group
+// of its own (a kill reaches whatever it started too), the signals the host ignores or blocks back
+// to their defaults, nothing else inherited; and it is killed when the host ends, however the host
+// ends (a host killed with -9 would leave it running for minutes). The child does only system
+// calls between fork and exec. Returns 0 or the errno of the start.
+int Spawn(char* const* arguments, int outputFd, pid_t& pid)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+    const pid_t parent = ::getpid();
+    pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return error;
+    }
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // the host went before the line above
+        ::setpgid(0, 0);
+        for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2}) ::signal(signal, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        // Signals the host ignores would stay ignored across exec.
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2}) sigaddset(&defaults, signal);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int input = ::open("/dev/null", O_RDONLY);
+        int error = input < 0 ? errno : 0;
+        if (!error && (::dup2(input, 0) < 0 || ::dup2(outputFd, 1) < 0 || ::dup2(outputFd, 2) < 0)) error = errno;
+        if (!error) {
+            // The host's own descriptors (windows, drawings, sockets) are none of the helper's business;
+            // the report pipe closes on exec and so tells the host that the start went well.
+            if (::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+                for (int fd = 3; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+            ::execv(arguments[0], arguments);
+            error = errno;
+        }
+        ssize_t ignored = ::write(report[1], &error, sizeof error);
+        (void)ignored;
+        ::_exit(127);
     }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+    ::close(report[1]);
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
     }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-};
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof error) && error != 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid = -1;
+        return error;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -127,11 +147,7 @@ ChildOutcome RunChildProcess(const std::vector<std::string>& argv, std::chrono::
     arguments.push_back(nullptr);
 
     pid_t pid = -1;
-    int error = 0;
-    {
-        SpawnSetup setup(pipeFds[1]);
-        error = ::posix_spawn(&pid, argv.front().c_str(), &setup.actions, &setup.attributes, arguments.data(), environ);
-    }
+    const int error = Spawn(arguments.data(), pipeFds[1], pid);
     ::close(pipeFds[1]);
     if (error != 0) {
         ::close(pipeFds[0]);

@@ -19,8 +19,8 @@ struct ChildOutcome {
 
 // Starts argv[0] (a path) with the arguments, standard input from /dev/null, standard output and
 // error into one pipe, in a process group of its own, and waits for it. A program that runs past
-// the time limit is killed with everything it started. Nothing is inherited but the three standard
-// streams and the environment.
+// the time limit is killed with everything it started, and it is killed when the host process ends.
+// Nothing is inherited but the three standard streams and the environment.
 ChildOutcome RunChildProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit);
 
 // The last line of the output that holds something, with control characters made blanks and cut

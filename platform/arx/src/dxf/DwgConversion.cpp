@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #ifndef DWGDELTA_DWG2DXF_DIR
@@ -172,7 +173,63 @@ ReadResult BuildCommand(const std::string& input, const std::string& output, con
     return {};
 }
 
-// mkdtemp makes the folder with mode 0700; it goes with everything in it when this goes.
+constexpr const char* kFolderPrefix = "dwgdelta-dwg-";
+constexpr const char* kHostFile = "host";  // in each folder: "PID START" of the host that made it
+// A folder without its host file is one being made right now, or one left by a host of before.
+constexpr auto kUnclaimedAge = std::chrono::minutes(1);
+
+// When the process started (clock ticks after boot, field 22 of /proc/PID/stat): with its id it
+// names one process, whatever is given the id later. Empty when there is no such process.
+std::string ProcessStart(pid_t pid)
+{
+    // Files of /proc tell no size: read as a stream.
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return {};
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos) return {};
+    // Fields from the state on, after the name in parentheses: the start is the 20th of them.
+    for (int field = 0; field < 20 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+    if (at == std::string::npos) return {};
+    return stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
+}
+
+std::string HostMark(pid_t pid) { return std::to_string(pid) + " " + ProcessStart(pid) + "\n"; }
+
+// Whether the host that made the folder has ended. A host killed outright leaves its conversion's
+// folder, with the copy of the user's drawing in it, behind.
+bool HostEnded(const std::string& folder, const struct stat& info)
+{
+    std::string mark;
+    if (ReadFileBytes(folder + "/" + kHostFile, mark).status != ReadStatus::Ok) {
+        const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime);
+        return age > kUnclaimedAge;
+    }
+    char* end = nullptr;
+    const long pid = std::strtol(mark.c_str(), &end, 10);
+    if (end == mark.c_str() || pid <= 0) return true;
+    return HostMark(static_cast<pid_t>(pid)) != mark;
+}
+
+// The folders of conversions whose host has ended go, where they are the user's own and no more
+// than folders: a link or someone else's folder of that name is left alone.
+void RemoveFoldersOfEndedHosts(const std::string& base)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0 || name.size() != std::strlen(kFolderPrefix) + 6) continue;
+        const std::string folder = entry.path().string();
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (!HostEnded(folder, info)) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+// mkdtemp makes the folder with mode 0700; it goes with everything in it when this goes. What
+// hosts that ended before their conversion did left behind goes first.
 class PrivateTemporaryFolder {
 public:
     PrivateTemporaryFolder()
@@ -180,9 +237,20 @@ public:
         std::string base = FromEnvironment("TMPDIR");
         if (base.empty()) base = "/tmp";
         if (base.back() != '/') base += '/';
-        std::string pattern = base + "dwgdelta-dwg-XXXXXX";
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-        else m_error = errno;
+        RemoveFoldersOfEndedHosts(base);
+        std::string pattern = base + kFolderPrefix + "XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            m_error = errno;
+            return;
+        }
+        m_path = pattern;
+        const std::string mark = HostMark(::getpid());
+        const int fd = ::open((m_path + "/" + kHostFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ssize_t ignored = ::write(fd, mark.data(), mark.size());
+            (void)ignored;
+            ::close(fd);
+        }
     }
     ~PrivateTemporaryFolder()
     {
