@@ -82,6 +82,9 @@ inline SharedDwgOutcome KnownOutcomeOf(const std::string& sharedName)
         {"ACadSharp/sample_2004.dwg", {"", "table index is out of bounds"}},
         // Two surfaces and nothing else: nothing carried, so nothing is compared.
         {"ACadSharp/surfaces_2013.dwg", {"", "LibreDWG read 2 SURFACE entities of the DWG file and could write none"}},
+        // Entities its blocks own that LibreDWG cannot read, nor tell the class of (tables, an
+        // image, a wipeout, multileaders).
+        {"ACadSharp/sample_AC1018.dwg", {"UNKNOWN 22 0", ""}},
         // An R14 DXF has no place for what came later.
         {"ACadSharp/sample_AC1014.dwg",
          {"ACAD_TABLE 2 0, ATTRIB 4 2, MESH 2 0, MULTILEADER 15 0, PDFUNDERLAY 1 0, WIPEOUT 1 0", ""}},

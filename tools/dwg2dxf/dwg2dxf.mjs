@@ -66,18 +66,33 @@ function dxfTypeOf(name) {
 const kNoContent = new Set(['JUMP', 'SEQEND']);
 
 const kPaperSpace = 1;  // an entity's entmode
+const kBlockHeader = 49;  // DWG_TYPE_BLOCK_HEADER
+const kUnknownObject = 0xffff;  // DWG_TYPE_UNKNOWN_OBJ: LibreDWG could not read it
+const kFirstClassType = 500;
 
 function hex(value) { return BigInt(value).toString(16).toUpperCase(); }
 
+// An object LibreDWG could not read is an entity where a block owns it (blocks of 2004 and later
+// list what they own); its type is its class's name, where LibreDWG read that.
+function typeOfUnread(libredwg, dwg, object) {
+  const type = libredwg.dwg_object_get_type(object);
+  const klass = type >= kFirstClassType ? libredwg.dwg_get_class(dwg, type - kFirstClassType) : null;
+  const name = klass && typeof klass.dxfname === 'string' ? klass.dxfname : '';
+  return /^[A-Z][A-Z0-9_]{0,63}$/.test(name) ? name : 'UNKNOWN';
+}
+
 // What a second read of the drawing gives, after the DXF was written: the layers' states by
-// handle, how many entities of each type LibreDWG read, and of its tables (ACAD_TABLE), in file
-// order, the handle, the layer's handle and whether it lies in paper space.
+// handle; how many entities of each type LibreDWG read, and how many more it found but could not
+// read (unread); and of its tables (ACAD_TABLE), in file order, the handle, the layer's handle and
+// whether it lies in paper space.
 function secondRead(libredwg, name) {
   const read = libredwg.dwg_read_file(name);
   if (!read || read.error >= kCritical) return null;
   const offByHandle = new Map();
   const entities = new Map();
   const tables = [];
+  const unknown = new Map();  // handle to object
+  const owned = new Set();    // handles of what blocks own
   const count = libredwg.dwg_get_num_objects(read.data);
   for (let i = 0; i < count; i++) {
     const object = libredwg.dwg_get_object(read.data, i);
@@ -96,12 +111,32 @@ function secondRead(libredwg, name) {
       }
       continue;
     }
-    if (libredwg.dwg_object_get_fixedtype(object) !== kLayerType) continue;
+    const fixedType = libredwg.dwg_object_get_fixedtype(object);
+    if (fixedType === kUnknownObject) {
+      unknown.set(hex(libredwg.dwg_object_get_handle_object(object).value), object);
+      continue;
+    }
+    if (fixedType === kBlockHeader) {
+      const block = libredwg.dwg_object_to_object_tio(object);
+      const count = libredwg.dwg_dynapi_entity_value(block, 'num_owned').data;
+      const list = libredwg.dwg_dynapi_entity_value(block, 'entities').data;
+      if (count > 0 && list) {
+        for (const ref of libredwg.dwg_ptr_to_object_ref_ptr_array(list, count)) if (ref) owned.add(hex(libredwg.dwg_ref_get_absref(ref)));
+      }
+      continue;
+    }
+    if (fixedType !== kLayerType) continue;
     const layer = libredwg.dwg_object_to_object_tio(object);
     const handle = libredwg.dwg_object_get_handle_object(object).value.toString(16).toUpperCase();
     offByHandle.set(handle, Boolean(libredwg.dwg_dynapi_entity_value(layer, 'off').data));
   }
-  return { offByHandle, entities, tables };
+  const unread = new Map();
+  for (const [handle, object] of unknown) {
+    if (!owned.has(handle)) continue;
+    const type = typeOfUnread(libredwg, read.data, object);
+    unread.set(type, (unread.get(type) || 0) + 1);
+  }
+  return { offByHandle, entities, unread, tables };
 }
 
 // What LibreDWG reads right but writes wrong is mended in its DXF, in one pass over the lines:
@@ -282,8 +317,11 @@ async function main() {
     fail(kOtherFailure, `The converter cannot write ${output}: ${error.code || error.message}.`);
   }
   if (!counts) return;
-  const lines = [...again.entities].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))
-    .map(([type, read]) => `${type} ${read} ${Math.min(read, held.get(type) || 0)}\n`);
+  const types = [...new Set([...again.entities.keys(), ...again.unread.keys()])].sort();
+  const lines = types.map((type) => {
+    const read = again.entities.get(type) || 0;
+    return `${type} ${read + (again.unread.get(type) || 0)} ${Math.min(read, held.get(type) || 0)}\n`;
+  });
   try {
     writeFileSync(counts, lines.join(''));
   } catch (error) {
