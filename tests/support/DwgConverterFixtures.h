@@ -88,6 +88,9 @@ inline SharedDwgOutcome KnownOutcomeOf(const std::string& sharedName)
         // An R14 DXF has no place for what came later.
         {"ACadSharp/sample_AC1014.dwg",
          {"ACAD_TABLE 2 0, ATTRIB 4 2, MESH 2 0, MULTILEADER 15 0, PDFUNDERLAY 1 0, WIPEOUT 1 0", ""}},
+        // Tables of 2010 and later: LibreDWG reads no more than their handle and layer.
+        {"ACadSharp/sample_AC1032.dwg", {"ACAD_TABLE 2 0", ""}},
+        {"libredwg/example_2018.dwg", {"ACAD_TABLE 1 0", ""}},
         // Custom objects of an application, which the drawing's own DXF holds as proxies.
         {"libredwg/2013_gh109_1.dwg",
          {"TCH_AXIS_LABEL 1 0, TCH_BLOCK_INSERT 2 0, TCH_COLUMN 3 0, TCH_DIMENSION2 2 0, TCH_OPENING 7 0, "

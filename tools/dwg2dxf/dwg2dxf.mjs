@@ -147,7 +147,8 @@ function secondRead(libredwg, name) {
 // - an image's or a wipeout's polygonal clip boundary loses its closing vertex, a rectangular one
 //   the count of its vertices (91);
 // - a table of 2010 and later is written bare, without even its handle, so that the host gave it
-//   a new one and a comparison saw it deleted and added: it gets its handle, layer and space.
+//   a new one and a comparison saw it deleted and added: it gets its handle, layer and space. Its
+//   content LibreDWG does not read, so it is not counted as carried.
 // The entities of the BLOCKS and ENTITIES sections are counted by type into held.
 const kMended = new Set(['LAYER', 'DIMENSION', 'IMAGE', 'WIPEOUT']);
 
@@ -245,6 +246,7 @@ function mended(dxf, facts, held) {
       inserts.push([at, groups.flatMap(([code, text]) => [code + cr, text + cr])]);
     });
   }
+  if (bareTables.length) held.set('ACAD_TABLE', held.get('ACAD_TABLE') - bareTables.length);
   inserts.sort((a, b) => b[0] - a[0]);
   for (const [at, added] of inserts) lines.splice(at, 0, ...added);
   return Buffer.from(lines.join('\n'), 'latin1');
