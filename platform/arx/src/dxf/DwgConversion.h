@@ -15,4 +15,8 @@ namespace dxf {
 // user that says why and, where something is not installed, how to install it.
 ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes);
 
+// The reason in a converter's output: its last line that holds something, with control characters
+// made blanks and cut to a length that fits a message line.
+std::string LastOutputLine(const std::string& output);
+
 }  // namespace dxf
