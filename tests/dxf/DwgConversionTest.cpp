@@ -3,7 +3,7 @@
 // temporary folder, and no wait past the time limit.
 #include "DwgConverterFixtures.h"
 
-#include "dxf/ChildProcess.h"
+#include "dxf/DwgConversion.h"
 #include "dxf/DxfModel.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,7 @@ protected:
     {
         const pid_t pid = ChildPid();
         ASSERT_GT(pid, 0) << "the fake converter wrote no pid";
-        for (int i = 0; i < 200 && !ProcessEnded(pid); ++i) usleep(10000);
-        EXPECT_TRUE(ProcessEnded(pid)) << "process " << pid << " outlived the conversion";
+        EXPECT_TRUE(ProcessEndsSoon(pid)) << "process " << pid << " outlived the conversion";
         if (!ProcessEnded(pid)) kill(pid, SIGKILL);
     }
 

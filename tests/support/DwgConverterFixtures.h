@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DrawingFixtures.h"
+#include "ProcessFixtures.h"
 
 #include <hostapp.h>
 
@@ -172,16 +173,6 @@ inline arx::DwgConverterSettings Converter(const std::string& commandTemplate, d
     settings.commandTemplate = commandTemplate;
     settings.timeLimitSeconds = timeLimitSeconds;
     return settings;
-}
-
-// Whether a process has ended (gone, or a zombie nobody reaped yet).
-inline bool ProcessEnded(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
 }
 
 // What is left in a folder: the names of its entries.

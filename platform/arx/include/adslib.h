@@ -6,6 +6,7 @@
 #include "dbid.h"
 
 #include <cstdint>
+#include <memory>
 
 typedef double ads_real;
 typedef ads_real ads_point[3];
@@ -83,3 +84,13 @@ int acdbNameClear(ads_name name);
 bool acdbNameNil(const ads_name name);
 #define ads_name_set(from, to) ((to)[0] = (from)[0], (to)[1] = (from)[1])
 #define ads_name_equal(a, b) ((a)[0] == (b)[0] && (a)[1] == (b)[1])
+
+// ---- The stand-in's own ---------------------------------------------------------------------------
+namespace arx {
+// A data list held for a scope (what acdbEntGetX or acutBuildList gave): released whole with
+// acutRelRb on every way out. The host's headers have no such holder: a port defines these two.
+struct ResbufRelease {
+    void operator()(resbuf* list) const { acutRelRb(list); }
+};
+typedef std::unique_ptr<resbuf, ResbufRelease> ResbufList;
+}  // namespace arx

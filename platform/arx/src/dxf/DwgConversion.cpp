@@ -3,9 +3,9 @@
 // is removed on every path out.
 #include "dxf/DwgConversion.h"
 
-#include "dxf/ChildProcess.h"
-
 #include <hostapp.h>
+
+#include <ProcessLaunch.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,44 +79,6 @@ std::optional<std::string> FindProgram(const std::string& name)
     return std::nullopt;
 }
 
-// The template's words: split at blanks, quotes ('...' as is, "..." with \" and \\) group.
-bool SplitTemplate(const std::string& text, std::vector<std::string>& words)
-{
-    words.clear();
-    std::string word;
-    bool inWord = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t') {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-            continue;
-        }
-        inWord = true;
-        if (c == '\'' || c == '"') {
-            const size_t close = text.find(c, i + 1);
-            if (c == '\'') {
-                if (close == std::string::npos) return false;
-                word += text.substr(i + 1, close - i - 1);
-                i = close;
-                continue;
-            }
-            size_t j = i + 1;
-            for (; j < text.size() && text[j] != '"'; ++j) {
-                if (text[j] == '\\' && j + 1 < text.size() && (text[j + 1] == '"' || text[j + 1] == '\\')) ++j;
-                word += text[j];
-            }
-            if (j >= text.size()) return false;
-            i = j;
-            continue;
-        }
-        word += c;
-    }
-    if (inWord) words.push_back(word);
-    return true;
-}
-
 void ReplaceAll(std::string& word, const std::string& placeholder, const std::string& value)
 {
     for (size_t at = word.find(placeholder); at != std::string::npos; at = word.find(placeholder, at + value.size())) {
@@ -135,9 +97,12 @@ ReadResult BuildCommand(const std::string& input, const std::string& output, con
 {
     const arx::DwgConverterSettings settings = arx::GetDwgConverter();
     if (!settings.commandTemplate.empty()) {
-        std::vector<std::string> words;
-        if (!SplitTemplate(settings.commandTemplate, words) || words.empty())
+        // Written as for a shell: quotes as a shell reads them, but no shell ever reads it.
+        std::optional<std::vector<std::string>> split =
+            cadposix::SplitCommandLine(settings.commandTemplate, cadposix::Quoting::ShellLike);
+        if (!split || split->empty())
             return Failure(ReadStatus::IsDwg, "The DWG converter command \"" + settings.commandTemplate + "\" cannot be read (a quote is not closed, or it is empty).");
+        std::vector<std::string>& words = *split;
         bool namesInput = false, namesOutput = false;
         for (const std::string& word : words) {
             namesInput = namesInput || word.find(kInputPlaceholder) != std::string::npos;
@@ -296,21 +261,21 @@ std::string Who(const Command& command)
     return command.ourScript ? "The DWG converter (LibreDWG)" : "The DWG converter \"" + command.name + "\"";
 }
 
-ReadResult Outcome(const Command& command, const ChildOutcome& run, double timeLimitSeconds)
+ReadResult Outcome(const Command& command, const cadposix::ProgramRun& run, double timeLimitSeconds)
 {
     const std::string who = Who(command);
     switch (run.end) {
-    case ChildOutcome::End::NotStarted:
+    case cadposix::ProgramRun::End::NotStarted:
         return Failure(ReadStatus::IsDwg, who + " could not be started: " + std::strerror(run.startError) + ".");
-    case ChildOutcome::End::TimedOut: {
+    case cadposix::ProgramRun::End::TimedOut: {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", timeLimitSeconds);
         return Failure(ReadStatus::IsDwg, who + " ran longer than its time limit of " + seconds + " s and was stopped.");
     }
-    case ChildOutcome::End::Signalled:
+    case cadposix::ProgramRun::End::Signalled:
         return Failure(ReadStatus::IsDwg, WithReason(who + " crashed (signal " + std::to_string(run.signal) + ", " +
                                                          strsignal(run.signal) + ")", run.output));
-    case ChildOutcome::End::Exited: break;
+    case cadposix::ProgramRun::End::Exited: break;
     }
     if (run.exitStatus == 0) return {};
     if (command.ourScript && run.exitStatus == kScriptDamaged) {
@@ -379,7 +344,7 @@ ReadResult ConvertDwgToDxf(std::string_view dwgBytes, DwgConversion& conversion)
     // Within reason, so that the milliseconds fit.
     const double seconds = std::min(arx::GetDwgConverter().timeLimitSeconds, 1e7);
     const auto limit = std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
-    const ChildOutcome run = RunChildProcess(command.argv, limit);
+    const cadposix::ProgramRun run = cadposix::RunProgram(command.argv, limit, cadposix::ErrorStream::IntoTheOutput);
     ReadResult outcome = Outcome(command, run, seconds);
     if (outcome.status != ReadStatus::Ok) return outcome;
 
@@ -402,6 +367,33 @@ ReadResult ConvertDwgToDxf(std::string_view dwgBytes, DwgConversion& conversion)
         conversion.counted = true;
     }
     return read;
+}
+
+std::string LastOutputLine(const std::string& output)
+{
+    constexpr size_t kLongest = 300;
+    size_t end = output.size();
+    while (end > 0) {
+        const size_t start = output.find_last_of("\r\n", end - 1);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        std::string line = output.substr(from, end - from);
+        for (char& c : line) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+        }
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+            if (line.size() > kLongest) {
+                size_t cut = kLongest;
+                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+                line = line.substr(0, cut) + "...";
+            }
+            return line;
+        }
+        if (start == std::string::npos) break;
+        end = start;
+    }
+    return {};
 }
 
 }  // namespace dxf

@@ -27,4 +27,8 @@ ReadResult ConvertDwgToDxf(std::string_view dwgBytes, DwgConversion& conversion)
 // The types of which the converter carried fewer entities than it read, in the order counted.
 std::vector<DwgEntityCount> LossesOf(const std::vector<DwgEntityCount>& counts);
 
+// The reason in a converter's output: its last line that holds something, with control characters
+// made blanks and cut to a length that fits a message line.
+std::string LastOutputLine(const std::string& output);
+
 }  // namespace dxf
