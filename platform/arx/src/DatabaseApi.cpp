@@ -67,6 +67,7 @@ std::vector<arx::DwgEntityLoss> LossesOf(const DatabaseImpl& impl)
     return losses;
 }
 
+constexpr size_t kKeptLossNotes = 1000;
 std::vector<arx::DwgEntityLoss> g_lossNotes;
 
 }  // namespace
@@ -174,6 +175,8 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool)
     // What the converter could not carry is said where the user reads, never left to look absent.
     for (arx::DwgEntityLoss& loss : LossesOf(*m_impl)) {
         if (arx::CommandLine* commandLine = arx::GetCommandLine()) commandLine->print(arx::ToAchar(loss.line + "\n"));
+        // A host that never takes them keeps the latest only.
+        if (g_lossNotes.size() >= kKeptLossNotes) g_lossNotes.erase(g_lossNotes.begin());
         g_lossNotes.push_back(std::move(loss));
     }
     return Acad::eOk;
