@@ -357,6 +357,9 @@ TEST_F(DwgConversion, WhatLibreDwgWritesWrongIsMendedAsTheDrawingsOwnDxfHoldsIt)
     } cases[] = {
         {"the two points of a 2-line angular dimension", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "516", {10, 20, 30, 16, 26, 36}},
         {"the two points of a 2-line angular dimension, R2000", "libredwg/example_2000.dwg", "libredwg/example_2000.dxf", "43B", {10, 20, 30, 16, 26, 36}},
+        {"an ordinate dimension of the X axis", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "526", {70}},
+        {"an ordinate dimension of the X axis, R2000", "libredwg/example_2000.dwg", "libredwg/example_2000.dxf", "430", {70}},
+        {"and of the Y axis, as it was", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "525", {70}},
         {"a wipeout's polygon closes", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "44D", {71, 91, 14, 24}},
         {"an image's polygon closes", "libredwg/example_2000.dwg", "libredwg/example_2000.dxf", "258", {71, 91, 14, 24}},
         {"an image's rectangle has its count", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "8C6", {71, 91, 14, 24}},

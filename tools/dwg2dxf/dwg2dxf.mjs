@@ -91,6 +91,7 @@ function secondRead(libredwg, name) {
   const offByHandle = new Map();
   const entities = new Map();
   const tables = [];
+  const ordinates = new Map();  // handle to what the flags of an ordinate dimension say
   const unknown = new Map();  // handle to object
   const owned = new Set();    // handles of what blocks own
   const count = libredwg.dwg_get_num_objects(read.data);
@@ -100,6 +101,13 @@ function secondRead(libredwg, name) {
     if (libredwg.dwg_object_get_supertype(object) === kEntity) {
       const type = dxfTypeOf(libredwg.dwg_object_get_dxfname(object) || 'UNKNOWN');
       if (!kNoContent.has(type)) entities.set(type, (entities.get(type) || 0) + 1);
+      if (libredwg.dwg_object_get_dxfname(object) === 'DIMENSION_ORDINATE') {
+        const dimension = libredwg.dwg_object_to_entity_tio(object);
+        ordinates.set(hex(libredwg.dwg_object_get_handle_object(object).value), {
+          xType: (libredwg.dwg_dynapi_entity_value(dimension, 'flag2').data & 1) === 1,
+          userText: (libredwg.dwg_dynapi_entity_value(dimension, 'flag1').data & 1) === 0,
+        });
+      }
       if (type === 'ACAD_TABLE') {
         const entity = libredwg.dwg_object_to_entity(object);
         const layer = libredwg.dwg_object_entity_get_layer_object_ref(entity);
@@ -136,7 +144,7 @@ function secondRead(libredwg, name) {
     const type = typeOfUnread(libredwg, read.data, object);
     unread.set(type, (unread.get(type) || 0) + 1);
   }
-  return { offByHandle, entities, unread, tables };
+  return { offByHandle, entities, unread, tables, ordinates };
 }
 
 // What LibreDWG reads right but writes wrong is mended in its DXF, in one pass over the lines:
@@ -144,6 +152,8 @@ function secondRead(libredwg, name) {
 // - a layer named in extended data (1003) comes out as the layer's handle, its 8 bytes read the
 //   wrong way round as a number: it gets the layer's name again;
 // - the two points that a 2-line angular dimension is defined by come out swapped (10 and 16);
+// - an ordinate dimension of the X axis comes out with the flag of a dimension whose text the
+//   user placed (128 of group 70) instead of its own (64);
 // - an image's or a wipeout's polygonal clip boundary loses its closing vertex, a rectangular one
 //   the count of its vertices (91);
 // - a table of 2010 and later is written bare, without even its handle, so that the host gave it
@@ -178,6 +188,14 @@ function mended(dxf, facts, held) {
       const kept = first.map((i) => value(i));
       first.forEach((i, k) => setValue(i, value(last[k])));
       last.forEach((i, k) => setValue(i, kept[k]));
+    } else if (record.type === 'DIMENSION' && record.markers.has('AcDbOrdinateDimension') && facts.ordinates.has(record.handle)) {
+      const flagLine = at.get(70);
+      if (flagLine === undefined) return;
+      const text = value(flagLine);
+      const flags = parseInt(text, 10);
+      if (Number.isNaN(flags)) return;
+      const { xType, userText } = facts.ordinates.get(record.handle);
+      setValue(flagLine, String((flags & ~(64 | 128)) | (xType ? 64 : 0) | (userText ? 128 : 0)).padStart(text.length));
     } else if ((record.type === 'IMAGE' || record.type === 'WIPEOUT') && record.clip.length) {
       const boundary = parseInt(value(at.get(71) ?? -1), 10);
       const clip = record.clip;  // line indices of each vertex's 14 and 24
