@@ -1,6 +1,7 @@
 // Entities as data lists: the entity name, then the entity's groups as the drawing holds them
 // (a point's x, y and z as one item), then the extended data asked for.
 #include "DatabaseImpl.h"
+#include "dxf/TagQueries.h"
 
 #include <acdocman.h>
 #include <adslib.h>
@@ -306,7 +307,7 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
     // The record's handle stands where the file has it, or right after the type: the file's, the
     // one given at load to an object without one, or the fresh one that replaced a repeated handle.
     const size_t kNoHandle = static_cast<size_t>(-1);
-    const size_t fileHandleAt = arx::HandleTagAt(d, tags, r.is(arx::kIsEntity));
+    const size_t fileHandleAt = dxf::HandleTagAt(d, tags, r.is(arx::kIsEntity));
     auto addHandle = [&] {
         // Upper-case hex without leading zeros, written straight into the list's buffer.
         static const char kDigits[] = "0123456789ABCDEF";

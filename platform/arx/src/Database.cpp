@@ -2,6 +2,7 @@
 // owner and its place in the block, table and entity sequences the API walks.
 #include "DatabaseImpl.h"
 #include "dxf/Chunks.h"
+#include "dxf/TagQueries.h"
 
 #include <dbents.h>
 #include <dbsymtb.h>
@@ -67,49 +68,6 @@ bool IsStructural(IndexedType type)
            type == IndexedType::kEof;
 }
 
-// The owner handle: the first 330 outside the application groups ({ACAD_REACTORS ... }), which
-// come before it and hold 330s of their own.
-uint64_t OwnerHandleOf(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags)
-{
-    int depth = 0;
-    for (const dxf::Tag& tag : tags) {
-        if (tag.code == 102) {
-            std::string_view text = drawing.Bytes(tag);
-            if (!text.empty() && text.front() == '{') ++depth;
-            else if (depth > 0) --depth;
-            continue;
-        }
-        if (tag.code == 1001) break;  // extended data
-        if (tag.code == 330 && depth == 0) return dxf::HandleValue(drawing, tag);
-        if (tag.code == 100 && depth == 0) {
-            // The owner precedes the first subclass marker; a 330 after it is data of the class.
-            break;
-        }
-    }
-    return 0;
-}
-
-bool FirstIntOf(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, int code, int64_t& value)
-{
-    for (const dxf::Tag& tag : tags) {
-        if (tag.code == code) {
-            value = dxf::IntValue(drawing, tag);
-            return true;
-        }
-        if (tag.code == 1001) break;
-    }
-    return false;
-}
-
-std::string FirstTextOf(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, int code)
-{
-    for (const dxf::Tag& tag : tags) {
-        if (tag.code == code) return dxf::TextValue(drawing, tag);
-        if (tag.code == 1001) break;
-    }
-    return {};
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
@@ -170,7 +128,7 @@ ObjectFacts ReadFacts(const dxf::Drawing& drawing, uint32_t objectIndex, bool is
     facts.objectClass = makeClasses ? ClassOfObject(typeText, section, drawing, tags)
                                     : ModelledClassOf(typeText, section, drawing, tags);
     const bool isEntity = section == dxf::SectionKind::Entities || section == dxf::SectionKind::Blocks;
-    const size_t at = HandleTagAt(drawing, tags, isEntity);
+    const size_t at = dxf::HandleTagAt(drawing, tags, isEntity);
     if (at != static_cast<size_t>(-1)) {
         bool ok = false;
         const uint64_t value = dxf::HandleValue(drawing, tags[at], &ok);
@@ -178,63 +136,23 @@ ObjectFacts ReadFacts(const dxf::Drawing& drawing, uint32_t objectIndex, bool is
     }
     if (!isEntity) return facts;
     if (facts.type == IndexedType::kBlock) {
-        facts.ownerHandle = OwnerHandleOf(drawing, tags);
+        facts.ownerHandle = dxf::OwnerHandleOf(drawing, tags);
         return facts;
     }
     if (facts.type == IndexedType::kEndBlk) return facts;
     int64_t attributesFollow = 0;
     facts.attributesFollow =
-        facts.type == IndexedType::kInsert && FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0;
+        facts.type == IndexedType::kInsert && dxf::FirstIntOf(drawing, tags, 66, attributesFollow) && attributesFollow != 0;
     if (section == dxf::SectionKind::Entities) {
         int64_t paperSpace = 0;
-        FirstIntOf(drawing, tags, 67, paperSpace);
+        dxf::FirstIntOf(drawing, tags, 67, paperSpace);
         facts.paperSpace = paperSpace != 0;
-        facts.ownerHandle = isR12 ? 0 : OwnerHandleOf(drawing, tags);
+        facts.ownerHandle = isR12 ? 0 : dxf::OwnerHandleOf(drawing, tags);
     }
     return facts;
 }
 
 }  // namespace
-
-bool IsCommonEntityGroup(int code)
-{
-    switch (code) {
-    case 5: case 6: case 8: case 38: case 39: case 48: case 60: case 62: case 67: case 92: case 160: case 284:
-    case 310: case 330: case 347: case 348: case 360: case 370: case 380: case 390: case 410: case 420: case 430:
-    case 440:
-        return true;
-    default:
-        return false;
-    }
-}
-
-size_t HandleTagAt(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, bool isEntity)
-{
-    const size_t none = static_cast<size_t>(-1);
-    if (tags.empty()) return none;
-    if (!isEntity) {
-        const int handleCode = drawing.Bytes(tags.front()) == "DIMSTYLE" ? 105 : 5;
-        for (size_t i = 1; i < tags.size() && i < 4; ++i) {
-            if (tags[i].code == handleCode) return i;
-        }
-        return none;
-    }
-    int depth = 0;  // inside application groups ({ACAD_REACTORS ... })
-    for (size_t i = 1; i < tags.size(); ++i) {
-        const int code = tags[i].code;
-        if (code == 102) {
-            std::string_view text = drawing.Bytes(tags[i]);
-            if (!text.empty() && text.front() == '{') ++depth;
-            else if (depth > 0) --depth;
-            continue;
-        }
-        if (depth > 0) continue;
-        if (code == 5) return i;
-        if (code == 100 && drawing.Bytes(tags[i]) == "AcDbEntity") continue;
-        if (!IsCommonEntityGroup(code)) break;  // the class's own data: a 5 there is not the handle
-    }
-    return none;
-}
 
 DatabaseImpl::DatabaseImpl()
 {
@@ -520,7 +438,7 @@ void DatabaseImpl::Index(size_t askedRuns)
             if (type == IndexedType::kTable) {
                 TableInfo table;
                 table.record = index;
-                table.name = FirstTextOf(drawing, tags, 2);
+                table.name = dxf::FirstTextOf(drawing, tags, 2);
                 record.aux = static_cast<uint32_t>(tables.size());
                 currentTable = record.aux;
                 if (table.name == "BLOCK_RECORD") blockTable = currentTable;
@@ -532,7 +450,7 @@ void DatabaseImpl::Index(size_t askedRuns)
                 if (type == IndexedType::kBlockRecord) {
                     BlockInfo block;
                     block.record = index;
-                    block.name = FirstTextOf(drawing, tags, 2);
+                    block.name = dxf::FirstTextOf(drawing, tags, 2);
                     record.aux = static_cast<uint32_t>(blocks.size());
                     // Known now, so that BLOCK and the entities that follow find their record.
                     for (const dxf::Tag& tag : tags) {
@@ -554,7 +472,7 @@ void DatabaseImpl::Index(size_t askedRuns)
             entitySequence.push_back(index);
 
             if (type == IndexedType::kBlock) {
-                std::string name = FirstTextOf(drawing, tags, 2);
+                std::string name = dxf::FirstTextOf(drawing, tags, 2);
                 const uint64_t ownerHandle = facts.ownerHandle;
                 uint32_t block = kNone;
                 auto byHandle = blockByRecordHandle.find(ownerHandle);
@@ -729,7 +647,7 @@ void DatabaseImpl::Index(size_t askedRuns)
     // $MODEL_SPACE and $PAPER_SPACE); failing that, by what the entity section's owners name, as
     // in files whose model space record is called "*U".
     auto isNamed = [this](uint32_t b, std::string_view usual, std::string_view r12) {
-        std::string begin = blocks[b].begin == kNone ? std::string() : FirstTextOf(drawing, TagsOf(blocks[b].begin), 2);
+        std::string begin = blocks[b].begin == kNone ? std::string() : dxf::FirstTextOf(drawing, TagsOf(blocks[b].begin), 2);
         for (std::string_view name : {std::string_view(blocks[b].name), std::string_view(begin)}) {
             if (EqualsNoCase(name, usual) || EqualsNoCase(name, r12)) return true;
         }

@@ -136,15 +136,6 @@ AcRxClass* ModelledClassOf(const std::string& typeName, dxf::SectionKind section
                            std::span<const dxf::Tag> tags);
 AcRxClass* TableClassOf(const std::string& tableName);
 
-// Groups of an entity's common data (layer, linetype, colour, handle, owner ...). R12 writers put
-// the handle anywhere among them (one surveying instrument writes it after 8, 62 and 6), and some
-// writers leave out the marker of the class that follows them.
-bool IsCommonEntityGroup(int code);
-
-// Where an object's handle group stands among its tags, or -1 for none. An entity's handle is its
-// group 5 wherever it stands among the common groups, before the first group of its own class;
-// other objects carry it right after the type (DIMSTYLE as 105).
-size_t HandleTagAt(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, bool isEntity);
 AcRxObject* CreateObjectOf(AcRxClass* objectClass);
 
 // The reason of the last failed read, printed after the next text on the command line (Editor.cpp).
