@@ -259,15 +259,11 @@ resbuf* acutBuildList(int type, ...)
     return list.Take();
 }
 
-// Reading side by side: acdbGetAdsName, acdbGetObjectId, acdbEntGetX, acdbEntGet, acdbEntNext,
-// acutRelRb and acdbGroupCodeValueType may be called from several threads at once, so long as no
-// thread meanwhile opens an object for write, closes one so opened, adds, erases or loads anything,
-// or makes or drops a database: they read the database registry, the records, the tags and bytes of
-// the drawing and its handle index (the table of handles added after loading included) and change
-// none of them. Their own state is safe: the free items are each thread's own, the table of group
-// code kinds is built once under the language's guard, text is decoded with each thread's own
-// converters and the code pages are found under a lock. Opening objects for read alongside is safe
-// too: it counts readers in the opened object's record only, and nothing here reads that count.
+// What may be called side by side is stated in adslib.h. It holds because these calls change
+// nothing of a database (registry, records, tags and bytes, handle index, added handles), read no
+// open-for-read count, and keep their own state safe: the free items are each thread's own, the
+// table of group code kinds is built once under the language's guard, text is decoded with each
+// thread's own converters and the code pages are found under a lock.
 int acdbGetAdsName(ads_name name, AcDbObjectId id)
 {
     name[0] = name[1] = 0;

@@ -35,7 +35,7 @@ struct ObjectRecord {
                                 // table of a table record
     uint32_t sequence = kNone;  // position in the entity sequence
     uint32_t aux = kNone;       // block index of a block table record, table index of a table
-    uint16_t readers = 0;
+    uint16_t readers = 0;       // opens for read held: wraps at 65,536, no lock (see dbmain.h)
     bool writer = false;
     uint8_t flags = 0;
 
