@@ -1,7 +1,8 @@
 // dwgdelta-diff: the comparison for scripts and CI. Runs the real plug-in in the headless host on
 // two drawings, prints the differences and what changed in each modified entity, and on request
 // writes them as JSON and as an HTML report with pictures. Exit status: 0 the drawings do not
-// differ, 1 they do, 2 something went wrong (the reason on standard error).
+// differ, 1 they do, 2 something went wrong (the reason on standard error), or entities of a DWG
+// file could not be read and were not compared, unless --accept-losses is given.
 #include "ConsoleReport.h"
 #include "DifferenceList.h"
 #include "DifferencePictures.h"
@@ -12,6 +13,8 @@
 
 #include "render/AciPalette.h"
 #include "settings/SettingsStore.h"
+
+#include <hostapp.h>
 
 #include <QGuiApplication>
 
@@ -42,6 +45,8 @@ struct Options {
     std::string json, html, keep, module;
     size_t pictures = 200;
     bool verbose = false;
+    bool acceptLosses = false;
+    arx::DwgConverterSettings converter;
 };
 
 void Usage(std::FILE* to)
@@ -55,7 +60,13 @@ void Usage(std::FILE* to)
                  "  --module PATH  the plug-in module (default: ../modules/dwgdelta%d.arx beside this program)\n"
                  "  --pictures N   draw pictures for the first N differences of the HTML report (default 200)\n"
                  "  --verbose      copy the host's command line to standard error\n"
-                 "Exit status: 0 no differences, 1 differences, 2 trouble.\n",
+                 "  --dwg-converter TEMPLATE  convert DWG files with this command, {input} and {output} in it\n"
+                 "                 (default: LibreDWG, or DWGDELTA_DWG_CONVERTER)\n"
+                 "  --dwg-timeout SECONDS     stop a DWG converter that runs longer (default 300)\n"
+                 "  --accept-losses  compare what the DWG converter could read: entities it could not\n"
+                 "                 read are warned of, and the exit status says only whether the rest differs\n"
+                 "Exit status: 0 no differences, 1 differences, 2 trouble, or entities of a DWG file that\n"
+                 "could not be read and were not compared (unless --accept-losses).\n",
                  CADPLATFORM_RELEASE, CADPLATFORM_RELEASE);
 }
 
@@ -117,14 +128,16 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& why, b
             help = true;
             return true;
         }
-        if (arg == "--verbose") {
-            options.verbose = true;
+        if (arg == "--verbose" || arg == "--accept-losses") {
+            (arg == "--verbose" ? options.verbose : options.acceptLosses) = true;
             continue;
         }
         std::string* value = arg == "--json" ? &options.json : arg == "--html" ? &options.html
-                           : arg == "--keep" ? &options.keep : arg == "--module" ? &options.module : nullptr;
-        std::string pictures;
+                           : arg == "--keep" ? &options.keep : arg == "--module" ? &options.module
+                           : arg == "--dwg-converter" ? &options.converter.commandTemplate : nullptr;
+        std::string pictures, timeout;
         if (arg == "--pictures") value = &pictures;
+        if (arg == "--dwg-timeout") value = &timeout;
         if (!value) {
             why = "unknown option " + arg;
             return false;
@@ -142,6 +155,14 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& why, b
                 return false;
             }
             options.pictures = static_cast<size_t>(count);
+        }
+        if (value == &timeout) {
+            char* end = nullptr;
+            options.converter.timeLimitSeconds = std::strtod(timeout.c_str(), &end);
+            if (!(options.converter.timeLimitSeconds > 0) || !end || *end) {
+                why = "--dwg-timeout needs a number of seconds above 0, not " + timeout;
+                return false;
+            }
         }
     }
     if (drawings.size() != 2) {
@@ -283,6 +304,22 @@ std::string FolderText(const std::string& folder)
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
+// The host's notes of what it could not read of the two drawings, each said once: the comparison
+// may read a drawing more than once (twice where it is compared with itself).
+std::vector<LossWarning> LossWarnings(const Options& options, const std::vector<arx::DwgEntityLoss>& notes)
+{
+    std::vector<LossWarning> warnings;
+    for (const auto& [side, path] : {std::pair<const char*, const std::string&>{"old", options.drawing1}, {"new", options.drawing2}}) {
+        for (const arx::DwgEntityLoss& note : notes) {
+            if (!SameFile(note.drawing, path)) continue;
+            bool said = false;
+            for (const LossWarning& warning : warnings) said = said || (warning.drawing == side && warning.type == note.type);
+            if (!said) warnings.push_back({side, path, note.type, note.read, note.carried, note.line});
+        }
+    }
+    return warnings;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -312,8 +349,11 @@ int main(int argc, char** argv)
     if (!options.json.empty() && !json.open(Absolute(options.json), why)) return Fail(why);
     if (!options.html.empty() && !html.open(Absolute(options.html), why)) return Fail(why);
 
+    arx::SetDwgConverter(options.converter);
+    arx::TakeDwgLossNotes();
     const PluginComparison run = RunPluginComparison(options.module, options.drawing1, options.drawing2, options.verbose);
     if (!run.done) return Fail(WhyNotCompared(options, run));
+    const std::vector<arx::DwgEntityLoss> losses = arx::TakeDwgLossNotes();
     for (const PendingFile* report : {&json, &html}) {
         if (report->isOpen() && Inside(report->path(), run.resultFolder)) {
             return Fail("reports are not written into the result folder " + run.resultFolder + ": " + report->path());
@@ -326,6 +366,7 @@ int main(int argc, char** argv)
     SetSettingsFilePath(cadtext::FromUtf8(settings).c_str());
     DifferenceList list;
     if (!ListDifferences(options.drawing1, options.drawing2, run.resultFolder, list, why)) return Fail(why);
+    list.warnings = LossWarnings(options, losses);
     KeptFolder kept;
     if (!options.keep.empty()) {
         if (!kept.prepare(run.resultFolder, Absolute(options.keep), why)) return Fail(why);
@@ -360,5 +401,7 @@ int main(int argc, char** argv)
     const std::string text = ConsoleReport(list);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+    if (!list.warnings.empty() && !options.acceptLosses)
+        return Fail("entities of the drawings could not be read and were not compared, so whether the drawings differ is not known (--accept-losses compares what could be read)");
     return list.any() ? kDiffer : kSame;
 }
