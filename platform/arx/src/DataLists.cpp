@@ -1,6 +1,8 @@
-// Entities as data lists: the entity name, then the entity's groups as the drawing holds them
-// (a point's x, y and z as one item), then the extended data asked for.
+// Objects as data lists: the entity name, then the object's groups (a point's x, y and z as one
+// item), then the extended data asked for. An entity's groups are those of the host's list for its
+// class (EntityListShapes.h); other objects give theirs as the drawing holds them.
 #include "DatabaseImpl.h"
+#include "EntityListShapes.h"
 
 #include <acdocman.h>
 #include <adslib.h>
@@ -171,10 +173,10 @@ bool IsDimensionStyle(const dxf::Drawing& d, const dxf::Tag& typeTag)
     return plain ? bytes == "DIMSTYLE" : dxf::TextValue(d, typeTag) == "DIMSTYLE";
 }
 
-resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
+resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type, int code)
 {
     const dxf::Drawing& d = db.drawing;
-    resbuf* item = NewItem(tag.code);
+    resbuf* item = NewItem(static_cast<short>(code));
     switch (type) {
     case RTREAL: item->resval.rreal = dxf::RealValue(d, tag); break;
     case RTSHORT: item->resval.rint = static_cast<short>(dxf::IntValue(d, tag)); break;
@@ -197,6 +199,142 @@ resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
     default: break;
     }
     return item;
+}
+
+resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
+{
+    return ItemOf(db, tag, type, tag.code);
+}
+
+resbuf* PointItem(const dxf::Drawing& d, std::span<const dxf::Tag> tags, size_t first, size_t count, int code)
+{
+    resbuf* item = NewItem(static_cast<short>(code));
+    for (size_t k = 0; k < count && k < 3; ++k) item->resval.rpoint[k] = dxf::RealValue(d, tags[first + k]);
+    return item;
+}
+
+resbuf* ChunkItem(int code, std::string_view bytes)
+{
+    resbuf* item = NewItem(static_cast<short>(code));
+    item->resval.rbinary.clen = static_cast<short>(bytes.size());
+    item->resval.rbinary.buf = static_cast<char*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    std::memcpy(item->resval.rbinary.buf, bytes.data(), bytes.size());
+    return item;
+}
+
+// A value the host's list holds that the file does not, as the code's kind.
+resbuf* ValueItem(const arx::ListStep& step)
+{
+    resbuf* item = NewItem(step.code);
+    switch (acdbGroupCodeValueType(step.code)) {
+    case RTREAL: item->resval.rreal = step.value[0]; break;
+    case RTSHORT: item->resval.rint = static_cast<short>(step.value[0]); break;
+    case RTLONG: item->resval.rlong = static_cast<int32_t>(step.value[0]); break;
+    case RTINT64: item->resval.mnInt64 = static_cast<int64_t>(step.value[0]); break;
+    case RT3DPOINT:
+        for (int k = 0; k < 3; ++k) item->resval.rpoint[k] = step.value[k];
+        break;
+    default: break;
+    }
+    return item;
+}
+
+// The items of an entity's planned list. Binary chunks that follow one another under one code are
+// one piece of data, cut again as the host cuts it.
+template <typename AddHandle>
+void AddPlannedItems(const DatabaseImpl& db, const arx::ObjectRecord& r, std::span<const dxf::Tag> tags,
+                     const arx::EntityListPlan& plan, ListBuilder& list, const AddHandle& addHandle)
+{
+    const dxf::Drawing& d = db.drawing;
+    const std::vector<arx::ListStep>& steps = plan.steps;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const arx::ListStep& step = steps[k];
+        switch (step.kind) {
+        case arx::ListStep::kGroup: {
+            const int kind = acdbGroupCodeValueType(step.code);
+            if (kind == RT3DPOINT) {
+                list.Add(PointItem(d, tags, step.tag, step.size, step.code));
+                break;
+            }
+            if (kind != RTRESBUF) {
+                list.Add(ItemOf(db, tags[step.tag], kind, step.code));
+                break;
+            }
+            size_t end = k + 1;
+            while (end < steps.size() && steps[end].kind == arx::ListStep::kGroup && steps[end].code == step.code) ++end;
+            if (end == k + 1 && d.Bytes(tags[step.tag]).size() <= 2 * arx::kListChunkBytes &&
+                dxf::BinaryValue(d, tags[step.tag]).size() <= arx::kListChunkBytes) {
+                list.Add(ItemOf(db, tags[step.tag], kind, step.code));
+                break;
+            }
+            std::string bytes;
+            for (size_t j = k; j < end; ++j) bytes += dxf::BinaryValue(d, tags[steps[j].tag]);
+            for (size_t at = 0; at < bytes.size(); at += arx::kListChunkBytes) {
+                list.Add(ChunkItem(step.code, std::string_view(bytes).substr(at, arx::kListChunkBytes)));
+            }
+            if (bytes.empty()) list.Add(ChunkItem(step.code, {}));
+            k = end - 1;
+            break;
+        }
+        case arx::ListStep::kHandle: addHandle(); break;
+        case arx::ListStep::kOwner: {
+            resbuf* item = NewItem(step.code);
+            if (r.owner != kNone) NameOf(db, r.owner, item->resval.rlname);
+            list.Add(item);
+            break;
+        }
+        case arx::ListStep::kText: {
+            resbuf* item = NewItem(step.code);
+            item->resval.rstring = CopyText(plan.texts.substr(step.at, step.size));
+            list.Add(item);
+            break;
+        }
+        case arx::ListStep::kPointer: {
+            resbuf* item = NewItem(step.code);
+            if (step.size != kNone) NameOf(db, step.size, item->resval.rlname);
+            list.Add(item);
+            break;
+        }
+        default: list.Add(ValueItem(step)); break;
+        }
+    }
+}
+
+// The extended data from tag `from`, of the applications asked for (none: no extended data at
+// all), leaving out the tags `skipped` (in ascending order).
+void AddExtendedData(const DatabaseImpl& db, std::span<const dxf::Tag> tags, size_t from,
+                     const std::vector<uint32_t>& skipped, const resbuf* applications, ListBuilder& list)
+{
+    if (!applications) return;
+    const dxf::Drawing& d = db.drawing;
+    bool inExtendedData = false;
+    bool applicationWanted = false;
+    size_t next = 0;
+    for (size_t i = from; i < tags.size(); ++i) {
+        while (next < skipped.size() && skipped[next] < i) ++next;
+        if (next < skipped.size() && skipped[next] == i) continue;
+        const dxf::Tag& tag = tags[i];
+        if (tag.code == 1001) {
+            if (!inExtendedData) {
+                list.Add(NewItem(-3));
+                inExtendedData = true;
+            }
+            applicationWanted = WantsApplication(applications, dxf::TextValue(d, tag));
+        }
+        if (!inExtendedData || !applicationWanted) continue;
+        const int kind = acdbGroupCodeValueType(tag.code);
+        if (kind == RT3DPOINT) {
+            size_t count = 1;
+            if (i + 1 < tags.size() && tags[i + 1].code == tag.code + 10) {
+                ++count;
+                if (i + 2 < tags.size() && tags[i + 2].code == tag.code + 20) ++count;
+            }
+            list.Add(PointItem(d, tags, i, count, tag.code));
+            i += count - 1;
+            continue;
+        }
+        list.Add(ItemOf(db, tag, kind));
+    }
 }
 
 }  // namespace
@@ -307,8 +445,6 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
     const int handleCode = IsDimensionStyle(d, tags.front()) ? 105 : 5;
     // The record's handle stands where the file has it, or right after the type: the file's, the
     // one given at load to an object without one, or the fresh one that replaced a repeated handle.
-    const size_t kNoHandle = static_cast<size_t>(-1);
-    const size_t fileHandleAt = arx::HandleTagAt(d, tags, r.is(arx::kIsEntity));
     auto addHandle = [&] {
         // Upper-case hex without leading zeros, written straight into the list's buffer.
         static const char kDigits[] = "0123456789ABCDEF";
@@ -326,6 +462,15 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
         list.Add(item);
     };
 
+    if (r.is(arx::kIsEntity)) {
+        const arx::EntityListPlan& plan = arx::PlanEntityList(*db, record, tags);
+        AddPlannedItems(*db, r, tags, plan, list, addHandle);
+        AddExtendedData(*db, tags, plan.extendedDataAt, plan.takenExtendedData, applications, list);
+        return list.Take();
+    }
+
+    const size_t kNoHandle = static_cast<size_t>(-1);
+    const size_t fileHandleAt = arx::HandleTagAt(d, tags, false);
     bool inExtendedData = false;
     bool applicationWanted = false;
     for (size_t i = 0; i < tags.size(); ++i) {
