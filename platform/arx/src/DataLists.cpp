@@ -3,6 +3,7 @@
 // class (EntityListShapes.h); other objects give theirs as the drawing holds them.
 #include "DatabaseImpl.h"
 #include "EntityListShapes.h"
+#include "ListKinds.h"
 
 #include <acdocman.h>
 #include <adslib.h>
@@ -21,29 +22,23 @@ using arx::kNone;
 
 namespace {
 
-// Group-code ranges and the kind of value a data list gives them, after the DXF reference's table
-// of value types: a point's x code (10-18, 110-112, 210-213, 1010-1013) holds the whole point,
-// and the codes of its y and z, met on their own, are reals as the reference has them.
-struct CodeRange {
-    int first, last, type;
-};
-constexpr CodeRange kListKinds[] = {
-    {-5, -4, RTSTR},      {-2, -1, RTENAME},     {0, 9, RTSTR},          {10, 18, RT3DPOINT},
-    {19, 59, RTREAL},     {60, 79, RTSHORT},     {90, 99, RTLONG},       {100, 102, RTSTR},
-    {105, 105, RTSTR},    {110, 112, RT3DPOINT}, {113, 149, RTREAL},     {160, 169, RTINT64},
-    {170, 179, RTSHORT},  {210, 213, RT3DPOINT}, {214, 239, RTREAL},     {270, 299, RTSHORT},
-    {300, 309, RTSTR},    {310, 319, RTRESBUF},  {320, 369, RTENAME},    {370, 389, RTSHORT},
-    {390, 399, RTENAME},  {400, 409, RTSHORT},   {410, 419, RTSTR},      {420, 429, RTLONG},
-    {430, 439, RTSTR},    {440, 459, RTLONG},    {460, 469, RTREAL},     {470, 479, RTSTR},
-    {480, 481, RTENAME},  {999, 1003, RTSTR},    {1004, 1004, RTRESBUF}, {1005, 1009, RTSTR},
-    {1010, 1013, RT3DPOINT}, {1014, 1059, RTREAL}, {1060, 1070, RTSHORT}, {1071, 1071, RTLONG},
-};
-
 ACHAR* CopyText(const std::string& utf8)
 {
     std::basic_string<ACHAR> text = arx::ToAchar(utf8);
     auto* copy = static_cast<ACHAR*>(std::malloc((text.size() + 1) * sizeof(ACHAR)));
     std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(ACHAR));
+    return copy;
+}
+
+// A text made for a list: plain ASCII goes straight into the list's buffer.
+ACHAR* CopyUtf8(std::string_view utf8)
+{
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) return CopyText(std::string(utf8));
+    }
+    auto* copy = static_cast<ACHAR*>(std::malloc((utf8.size() + 1) * sizeof(ACHAR)));
+    for (size_t i = 0; i < utf8.size(); ++i) copy[i] = static_cast<ACHAR>(utf8[i]);
+    copy[utf8.size()] = 0;
     return copy;
 }
 
@@ -222,11 +217,29 @@ resbuf* ChunkItem(int code, std::string_view bytes)
     return item;
 }
 
+// A handle as upper-case hex without leading zeros, written straight into the list's buffer.
+resbuf* HandleItem(int code, uint64_t handle)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    ACHAR digits[17];
+    int count = 0;
+    uint64_t value = handle;
+    do {
+        digits[16 - ++count] = static_cast<ACHAR>(kDigits[value & 15]);
+        value >>= 4;
+    } while (value && count < 16);
+    resbuf* item = NewItem(static_cast<short>(code));
+    item->resval.rstring = static_cast<ACHAR*>(std::malloc((count + 1) * sizeof(ACHAR)));
+    std::memcpy(item->resval.rstring, digits + 16 - count, count * sizeof(ACHAR));
+    item->resval.rstring[count] = 0;
+    return item;
+}
+
 // A value the host's list holds that the file does not, as the code's kind.
 resbuf* ValueItem(const arx::ListStep& step)
 {
     resbuf* item = NewItem(step.code);
-    switch (acdbGroupCodeValueType(step.code)) {
+    switch (arx::ListKindOf(step.code)) {
     case RTREAL: item->resval.rreal = step.value[0]; break;
     case RTSHORT: item->resval.rint = static_cast<short>(step.value[0]); break;
     case RTLONG: item->resval.rlong = static_cast<int32_t>(step.value[0]); break;
@@ -239,66 +252,79 @@ resbuf* ValueItem(const arx::ListStep& step)
     return item;
 }
 
-// The items of an entity's planned list. Binary chunks that follow one another under one code are
-// one piece of data, cut again as the host cuts it.
-template <typename AddHandle>
-void AddPlannedItems(const DatabaseImpl& db, const arx::ObjectRecord& r, std::span<const dxf::Tag> tags,
-                     const arx::EntityListPlan& plan, ListBuilder& list, const AddHandle& addHandle)
-{
-    const dxf::Drawing& d = db.drawing;
-    const std::vector<arx::ListStep>& steps = plan.steps;
-    for (size_t k = 0; k < steps.size(); ++k) {
-        const arx::ListStep& step = steps[k];
+// The items of an entity's list, made as its steps are planned. Binary chunks that follow one
+// another under one code are one piece of data, cut again as the host cuts it.
+class ItemMaker final : public arx::ListSink {
+public:
+    ItemMaker(const DatabaseImpl& db, const arx::ObjectRecord& r, std::span<const dxf::Tag> tags, ListBuilder& list,
+              int handleCode)
+        : m_db(db), m_d(db.drawing), m_record(r), m_tags(tags), m_list(list), m_handleCode(handleCode)
+    {
+    }
+
+    void Add(const arx::ListStep& step, const arx::EntityListPlan& plan) override
+    {
+        const bool binary = step.kind == arx::ListStep::kGroup && arx::ListKindOf(step.code) == RTRESBUF;
+        if (m_chunkCode && (!binary || step.code != m_chunkCode)) Flush();
         switch (step.kind) {
         case arx::ListStep::kGroup: {
-            const int kind = acdbGroupCodeValueType(step.code);
+            const int kind = arx::ListKindOf(step.code);
             if (kind == RT3DPOINT) {
-                list.Add(PointItem(d, tags, step.tag, step.size, step.code));
-                break;
+                m_list.Add(PointItem(m_d, m_tags, step.tag, step.size, step.code));
+            } else if (binary) {
+                if (!m_chunkCode) m_chunks.clear();
+                m_chunkCode = step.code;
+                m_chunks += dxf::BinaryValue(m_d, m_tags[step.tag]);
+            } else {
+                m_list.Add(ItemOf(m_db, m_tags[step.tag], kind, step.code));
             }
-            if (kind != RTRESBUF) {
-                list.Add(ItemOf(db, tags[step.tag], kind, step.code));
-                break;
-            }
-            size_t end = k + 1;
-            while (end < steps.size() && steps[end].kind == arx::ListStep::kGroup && steps[end].code == step.code) ++end;
-            if (end == k + 1 && d.Bytes(tags[step.tag]).size() <= 2 * arx::kListChunkBytes &&
-                dxf::BinaryValue(d, tags[step.tag]).size() <= arx::kListChunkBytes) {
-                list.Add(ItemOf(db, tags[step.tag], kind, step.code));
-                break;
-            }
-            std::string bytes;
-            for (size_t j = k; j < end; ++j) bytes += dxf::BinaryValue(d, tags[steps[j].tag]);
-            for (size_t at = 0; at < bytes.size(); at += arx::kListChunkBytes) {
-                list.Add(ChunkItem(step.code, std::string_view(bytes).substr(at, arx::kListChunkBytes)));
-            }
-            if (bytes.empty()) list.Add(ChunkItem(step.code, {}));
-            k = end - 1;
             break;
         }
-        case arx::ListStep::kHandle: addHandle(); break;
+        case arx::ListStep::kHandle: m_list.Add(HandleItem(m_handleCode, m_record.handle)); break;
         case arx::ListStep::kOwner: {
             resbuf* item = NewItem(step.code);
-            if (r.owner != kNone) NameOf(db, r.owner, item->resval.rlname);
-            list.Add(item);
+            if (m_record.owner != kNone) NameOf(m_db, m_record.owner, item->resval.rlname);
+            m_list.Add(item);
             break;
         }
-        case arx::ListStep::kText: {
+        case arx::ListStep::kText:
+        case arx::ListStep::kStaticText: {
             resbuf* item = NewItem(step.code);
-            item->resval.rstring = CopyText(plan.texts.substr(step.at, step.size));
-            list.Add(item);
+            const char* text = step.kind == arx::ListStep::kText ? plan.texts.data() + step.at : step.text;
+            item->resval.rstring = CopyUtf8(std::string_view(text, step.size));
+            m_list.Add(item);
             break;
         }
         case arx::ListStep::kPointer: {
             resbuf* item = NewItem(step.code);
-            if (step.size != kNone) NameOf(db, step.size, item->resval.rlname);
-            list.Add(item);
+            if (step.size != kNone) NameOf(m_db, step.size, item->resval.rlname);
+            m_list.Add(item);
             break;
         }
-        default: list.Add(ValueItem(step)); break;
+        default: m_list.Add(ValueItem(step)); break;
         }
     }
-}
+
+    void Flush()
+    {
+        if (!m_chunkCode) return;
+        for (size_t at = 0; at < m_chunks.size(); at += arx::kListChunkBytes) {
+            m_list.Add(ChunkItem(m_chunkCode, std::string_view(m_chunks).substr(at, arx::kListChunkBytes)));
+        }
+        if (m_chunks.empty()) m_list.Add(ChunkItem(m_chunkCode, {}));
+        m_chunkCode = 0;
+    }
+
+private:
+    const DatabaseImpl& m_db;
+    const dxf::Drawing& m_d;
+    const arx::ObjectRecord& m_record;
+    std::span<const dxf::Tag> m_tags;
+    ListBuilder& m_list;
+    int m_handleCode;
+    int m_chunkCode = 0;  // the code of the chunks gathered, 0: none
+    std::string m_chunks;
+};
 
 // The extended data from tag `from`, of the applications asked for (none: no extended data at
 // all), leaving out the tags `skipped` (in ascending order).
@@ -341,16 +367,7 @@ void AddExtendedData(const DatabaseImpl& db, std::span<const dxf::Tag> tags, siz
 
 int acdbGroupCodeValueType(int code)
 {
-    // Every list item asks this: a table over the codes the host knows, built from the ranges.
-    static const std::vector<short> table = [] {
-        std::vector<short> kinds(1072 + 5, RTNONE);
-        for (const CodeRange& range : kListKinds) {
-            for (int c = range.first; c <= range.last; ++c) kinds[static_cast<size_t>(c + 5)] = static_cast<short>(range.type);
-        }
-        return kinds;
-    }();
-    if (code < -5 || code >= 1072) return RTNONE;
-    return table[static_cast<size_t>(code + 5)];
+    return arx::ListKindOf(code);
 }
 
 resbuf* acutNewRb(int type)
@@ -404,7 +421,9 @@ resbuf* acutBuildList(int type, ...)
 // or makes or drops a database: they read the database registry, the records, the tags and bytes of
 // the drawing and its handle index (the table of handles added after loading included) and change
 // none of them. Their own state is safe: the free items are each thread's own, the table of group
-// code kinds is built once under the language's guard, text is decoded with each thread's own
+// code kinds and the table of the classes' lists are built once under the language's guard, an
+// entity's list is planned in each thread's own scratch (with its own memory of table records'
+// names, checked against the record at every use), text is decoded with each thread's own
 // converters and the code pages are found under a lock. Opening objects for read alongside is safe
 // too: it counts readers in the opened object's record only, and nothing here reads that count.
 int acdbGetAdsName(ads_name name, AcDbObjectId id)
@@ -445,26 +464,12 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
     const int handleCode = IsDimensionStyle(d, tags.front()) ? 105 : 5;
     // The record's handle stands where the file has it, or right after the type: the file's, the
     // one given at load to an object without one, or the fresh one that replaced a repeated handle.
-    auto addHandle = [&] {
-        // Upper-case hex without leading zeros, written straight into the list's buffer.
-        static const char kDigits[] = "0123456789ABCDEF";
-        ACHAR digits[17];
-        int count = 0;
-        uint64_t value = r.handle;
-        do {
-            digits[16 - ++count] = static_cast<ACHAR>(kDigits[value & 15]);
-            value >>= 4;
-        } while (value && count < 16);
-        resbuf* item = NewItem(static_cast<short>(handleCode));
-        item->resval.rstring = static_cast<ACHAR*>(std::malloc((count + 1) * sizeof(ACHAR)));
-        std::memcpy(item->resval.rstring, digits + 16 - count, count * sizeof(ACHAR));
-        item->resval.rstring[count] = 0;
-        list.Add(item);
-    };
+    auto addHandle = [&] { list.Add(HandleItem(handleCode, r.handle)); };
 
     if (r.is(arx::kIsEntity)) {
-        const arx::EntityListPlan& plan = arx::PlanEntityList(*db, record, tags);
-        AddPlannedItems(*db, r, tags, plan, list, addHandle);
+        ItemMaker items(*db, r, tags, list, handleCode);
+        const arx::EntityListPlan& plan = arx::PlanEntityList(*db, record, tags, items);
+        items.Flush();
         AddExtendedData(*db, tags, plan.extendedDataAt, plan.takenExtendedData, applications, list);
         return list.Take();
     }

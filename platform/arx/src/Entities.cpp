@@ -54,6 +54,8 @@ std::pair<size_t, size_t> CommonPart(const dxf::Drawing& drawing, std::span<cons
 // index replaces it as it replaces group 420.
 void DropRoundTripTrueColour(const dxf::Drawing& drawing, std::vector<dxf::Tag>& tags)
 {
+    // Extended data ends an entity: one whose last group is its own has none (most have none).
+    if (tags.empty() || tags.back().code < 1000) return;
     size_t application = tags.size();
     for (size_t i = 1; i < tags.size(); ++i) {
         if (tags[i].code == 1001) {

@@ -15,6 +15,7 @@
 #include "EntityListShapes.h"
 
 #include "DatabaseImpl.h"
+#include "ListKinds.h"
 
 #include <adslib.h>
 
@@ -412,13 +413,24 @@ constexpr Shape kShapes[] = {
 
 constexpr int kCodeCount = 1072;  // codes 0 to 1071 have rules; others are never a rule's
 
+// What the walk asks of a rule, worked out once.
+struct RuleFacts {
+    int kind = RTNONE;            // the value kind of its code
+    const char* table = nullptr;  // the symbol table whose records the group names
+    ListStep fallback;            // its default as a step, where the default is a constant
+    bool constant = false;
+};
+
 struct SectionIndex {
     const Section* section = nullptr;
     std::array<int8_t, kCodeCount> firstRule;  // the first rule of each code (or alias); -1 none
     std::bitset<kCodeCount> runCode;
     int8_t runSlot = -1;
     uint32_t firstSlot = 0;  // of the shape's rule slots
+    std::vector<RuleFacts> facts;  // per rule
 };
+
+const char* TableNamedBy(int code, const char* marker, bool common);
 
 struct ShapeIndex {
     std::vector<SectionIndex> sections;  // the common part first
@@ -442,6 +454,29 @@ SectionIndex IndexOf(const Section& section, uint32_t firstSlot)
         if (rule.kind == RuleKind::kTextChunks) index.firstRule[3] = static_cast<int8_t>(r);
     }
     for (int16_t code : section.runCodes) index.runCode.set(code);
+    for (const Rule& rule : section.rules) {
+        RuleFacts facts;
+        facts.kind = ListKindOf(rule.code);
+        facts.table = TableNamedBy(rule.code, section.marker, &section == &kEntitySection);
+        ListStep& step = facts.fallback;
+        step.code = rule.code;
+        for (int k = 0; k < 3; ++k) step.value[k] = rule.value[k];
+        facts.constant = rule.kind == RuleKind::kGroup && rule.fill == Fill::kValue;
+        switch (facts.kind) {
+        case RT3DPOINT: step.kind = ListStep::kPoint; break;
+        case RTREAL: step.kind = ListStep::kReal; break;
+        case RTSHORT:
+        case RTLONG:
+        case RTINT64: step.kind = ListStep::kInteger; break;
+        case RTSTR:
+            step.kind = ListStep::kStaticText;
+            step.text = rule.text ? rule.text : "";
+            step.size = static_cast<uint32_t>(std::strlen(step.text));
+            break;
+        default: facts.constant = false; break;
+        }
+        index.facts.push_back(facts);
+    }
     return index;
 }
 
@@ -474,7 +509,7 @@ const Catalogue& TheCatalogue()
     return catalogue;
 }
 
-const ShapeIndex& ShapeOf(const AcRxClass* objectClass)
+const ShapeIndex& FindShape(const AcRxClass* objectClass)
 {
     const Catalogue& catalogue = TheCatalogue();
     if (objectClass) {
@@ -530,7 +565,7 @@ constexpr double kDefaultTolerance = 1e-8;
 bool AtDefault(const dxf::Drawing& d, std::span<const dxf::Tag> tags, const Group& g, const Rule& rule)
 {
     const dxf::Tag& tag = tags[g.tag];
-    switch (acdbGroupCodeValueType(rule.code)) {
+    switch (ListKindOf(rule.code)) {
     case RT3DPOINT: {
         double point[3];
         PointOf(d, tags, g, point);
@@ -560,50 +595,70 @@ bool AtDefault(const dxf::Drawing& d, std::span<const dxf::Tag> tags, const Grou
 class RecordNames {
 public:
     // The name of the record that `name` names, as the record holds it; null when the table has
-    // no record of that name.
-    const std::string* Lookup(const DatabaseImpl& db, std::string_view table, std::string_view name)
+    // no record of that name. The text stays until the thread's next plan.
+    const std::string* Lookup(const DatabaseImpl& db, const char* table, std::string_view name)
     {
-        for (Entry& e : m_entries) {
+        for (size_t k = 0; k < m_entries.size(); ++k) {
+            Entry& e = m_entries[(m_last + k) % m_entries.size()];
             if (e.db != &db || e.serial != db.serial || e.table != table || e.name != name) continue;
             if (e.record == kNone) {
                 if (e.recordCount == db.records.size()) return nullptr;
                 break;
             }
-            if (e.record < db.records.size() && RecordNameIs(db, e.record, e.own)) return &e.own;
+            // The record's name as it was when it was looked up: its tag unchanged.
+            if (e.record < db.records.size()) {
+                auto tags = db.TagsOf(e.record);
+                if (e.nameAt < tags.size() && SameTag(tags[e.nameAt], e.nameTag)) {
+                    m_last = (m_last + k) % m_entries.size();
+                    return &e.own;
+                }
+            }
             break;
         }
         Entry& e = m_entries[m_next];
+        m_last = m_next;
         m_next = (m_next + 1) % m_entries.size();
         e.db = &db;
         e.serial = db.serial;
         e.table = table;
         e.name.assign(name);
         e.recordCount = db.records.size();
-        e.record = Find(db, table, name, e.own);
+        e.record = Find(db, table, name, e);
         return e.record == kNone ? nullptr : &e.own;
     }
 
 private:
-    static bool RecordNameIs(const DatabaseImpl& db, uint32_t record, std::string_view name)
+    struct Entry {
+        const DatabaseImpl* db = nullptr;
+        int64_t serial = 0;
+        const char* table = nullptr;
+        std::string name;
+        size_t recordCount = 0;
+        uint32_t record = kNone;
+        size_t nameAt = 0;
+        dxf::Tag nameTag;
+        std::string own;
+    };
+
+    static bool SameTag(const dxf::Tag& a, const dxf::Tag& b)
     {
-        std::string scratch;
-        for (const dxf::Tag& tag : db.TagsOf(record)) {
-            if (tag.code == 2) return NameText(db.drawing, tag, scratch) == name;
-        }
-        return false;
+        return a.code == b.code && a.inPool == b.inPool && a.offset == b.offset && a.length == b.length;
     }
 
-    static uint32_t Find(const DatabaseImpl& db, std::string_view table, std::string_view name, std::string& own)
+    static uint32_t Find(const DatabaseImpl& db, std::string_view table, std::string_view name, Entry& entry)
     {
         std::string scratch;
         for (const TableInfo& info : db.tables) {
             if (info.name != table) continue;
             for (uint32_t record : info.entries) {
-                for (const dxf::Tag& tag : db.TagsOf(record)) {
-                    if (tag.code != 2) continue;
-                    const std::string_view recordName = NameText(db.drawing, tag, scratch);
+                auto tags = db.TagsOf(record);
+                for (size_t t = 0; t < tags.size(); ++t) {
+                    if (tags[t].code != 2) continue;
+                    const std::string_view recordName = NameText(db.drawing, tags[t], scratch);
                     if (EqualsNoCase(recordName, name)) {
-                        own.assign(recordName);
+                        entry.own.assign(recordName);
+                        entry.nameAt = t;
+                        entry.nameTag = tags[t];
                         return record;
                     }
                     break;
@@ -613,34 +668,19 @@ private:
         return kNone;
     }
 
-    struct Entry {
-        const DatabaseImpl* db = nullptr;
-        int64_t serial = 0;
-        std::string_view table;
-        std::string name;
-        size_t recordCount = 0;
-        uint32_t record = kNone;
-        std::string own;
-    };
     std::array<Entry, 16> m_entries;
     size_t m_next = 0;
+    size_t m_last = 0;
 };
 
-RecordNames& TheRecordNames();
 
-// The symbol table whose records a group names, or null.
-const char* TableNamedBy(int code, const char* marker)
+// The symbol table whose records a group of a section names, or null.
+const char* TableNamedBy(int code, const char* marker, bool common)
 {
-    if (code == 8) return "LAYER";
-    if (code == 6) return "LTYPE";
-    if (code == 7 && marker && (std::strcmp(marker, "AcDbText") == 0 || std::strcmp(marker, "AcDbMText") == 0 ||
-                                std::strcmp(marker, "AcDbShape") == 0)) {
-        return "STYLE";
-    }
-    if (code == 3 && marker && (std::strcmp(marker, "AcDbDimension") == 0 || std::strcmp(marker, "AcDbLeader") == 0 ||
-                                std::strcmp(marker, "AcDbFcf") == 0)) {
-        return "DIMSTYLE";
-    }
+    if (common) return code == 8 ? "LAYER" : code == 6 ? "LTYPE" : nullptr;
+    const std::string_view part = marker ? marker : "";
+    if (code == 7 && (part == "AcDbText" || part == "AcDbMText" || part == "AcDbShape")) return "STYLE";
+    if (code == 3 && (part == "AcDbDimension" || part == "AcDbLeader" || part == "AcDbFcf")) return "DIMSTYLE";
     return nullptr;
 }
 
@@ -870,18 +910,48 @@ struct SectionState {
     std::vector<ListStep> appended;  // steps the host's list holds at the section's end
 };
 
+// One operation of a walk's row: see "Emission" below.
+struct TemplateOp {
+    enum Kind : uint8_t {
+        kGroup,          // the group, under `code`
+        kUnlessDefault,  // the group, where it is not at its rule's default
+        kNamed,          // the group, named as its record in `table` names it
+        kStep,           // `step` as it stands
+        kFill,           // the rule's default, made from the group `group` (or none)
+        kWidth,          // a vertex's width: the polyline's constant width, the group `group`
+        kChunks,         // a text's chunks, from the group `group` on
+    };
+    Kind kind = kGroup;
+    int16_t code = 0;
+    int32_t group = -1;
+    const Rule* rule = nullptr;
+    const char* table = nullptr;
+    ListStep step;
+};
+
 // What one list's walk works in: each thread keeps its own, grown once.
 struct WalkScratch {
     std::vector<Group> groups;
+    std::vector<int16_t> codes;     // the groups' codes and
+    std::string markers;            // their markers' texts: what the walk's row depends on
     std::vector<int32_t> link;      // the next group of the group's chain
     std::vector<Chain> keptAfter;   // per group: the unknown groups kept right after it
     std::vector<int32_t> slotGroup; // per rule of the shape: the group it took
-    std::vector<Chain> slotChunks;  // per rule: the chunks a text rule took
     std::vector<SectionState> sections;
     std::vector<std::pair<int32_t, int32_t>> brackets;  // first and last group of each
     std::vector<int32_t> record;    // a polyline vertex's groups, by its rules
     std::vector<int32_t> run;       // a section's run, in order
+    std::vector<TemplateOp> ops;
     std::string text, scratch;
+};
+
+// Rows of walks remembered by their entity's class, codes and markers.
+struct RememberedRow {
+    const ShapeIndex* shape = nullptr;
+    uint64_t key = 0;
+    std::vector<int16_t> codes;
+    std::string markers;
+    std::vector<TemplateOp> ops;
 };
 
 // Each thread's own: lists are made side by side. The state lives on the heap behind one pointer,
@@ -891,6 +961,10 @@ struct ThreadState {
     WalkScratch scratch;
     RecordNames names;
     EntityListPlan plan;
+    // The shapes of the classes met last: most drawings hold a few classes, met again and again.
+    std::array<std::pair<const AcRxClass*, const ShapeIndex*>, 8> shapes{};
+    size_t nextShape = 0;
+    std::array<RememberedRow, 64> rows;
 };
 
 ThreadState& TheThreadState()
@@ -900,33 +974,35 @@ ThreadState& TheThreadState()
     return *state;
 }
 
-WalkScratch& ThreadScratch()
+const ShapeIndex& ShapeOf(ThreadState& state, const AcRxClass* objectClass)
 {
-    return TheThreadState().scratch;
-}
-
-RecordNames& TheRecordNames()
-{
-    return TheThreadState().names;
+    for (const auto& [known, shape] : state.shapes) {
+        if (shape && known == objectClass) return *shape;
+    }
+    const ShapeIndex& shape = FindShape(objectClass);
+    state.shapes[state.nextShape] = {objectClass, &shape};
+    state.nextShape = (state.nextShape + 1) % state.shapes.size();
+    return shape;
 }
 
 class Walk {
 public:
-    Walk(const DatabaseImpl& db, uint32_t record, std::span<const dxf::Tag> tags, EntityListPlan& plan)
+    Walk(const DatabaseImpl& db, uint32_t record, std::span<const dxf::Tag> tags, ThreadState& state, ListSink& sink)
         : m_db(db),
           m_d(db.drawing),
-          m_record(db.records[record]),
           m_tags(tags),
-          m_plan(plan),
-          m_shape(ShapeOf(db.records[record].objectClass)),
-          m_s(ThreadScratch())
+          m_state(state),
+          m_plan(state.plan),
+          m_sink(sink),
+          m_shape(ShapeOf(state, db.records[record].objectClass)),
+          m_s(state.scratch)
     {
     }
 
     void Run();
 
 private:
-    void ReadGroups(size_t end, size_t handleAt);
+    size_t ReadGroups(size_t handleAt);
     void FindMarkers();
     void Assign();
     bool Take(size_t section, int code, int32_t group);
@@ -934,53 +1010,75 @@ private:
     void Append(Chain& chain, int32_t group);
     void ReadBrackets();
 
+    // The walk's row.
     void Emit();
-    void EmitGroup(int32_t group, int code = 0);
-    void EmitNamed(int32_t group, const char* table);
-    void EmitChain(const Chain& chain);
-    void EmitKeptAfter(int32_t group) { EmitChain(m_s.keptAfter[static_cast<size_t>(group)]); }
-    bool HoldsAnything(size_t section) const;
+    bool HoldsAnything(size_t section);
     void EmitSection(size_t section);
     bool EmitRoundTrip(size_t section, const Rule& rule);
     void EmitRecords(size_t section);
     void EmitDefault(size_t section, const Rule& rule);
-    void EmitTextChunks(int32_t first);
-    void EmitText(int code, std::string_view utf8);
-    void EmitStep(ListStep::Kind kind, int code, double x = 0, double y = 0, double z = 0);
-    const Group* TakenGroup(size_t section, int code) const;
-    std::string_view TextOfGroup(int32_t group);
+    void Op(TemplateOp::Kind kind, int32_t group, int code, const Rule* rule = nullptr, const char* table = nullptr);
+    void OpStep(const ListStep& step);
+    void OpValue(ListStep::Kind kind, int code, double x = 0, double y = 0, double z = 0);
+    void OpText(int code, std::string_view utf8);
+    void OpStaticText(int code, const char* text);
+    void OpChain(const Chain& chain);
+    void OpKeptAfter(int32_t group) { OpChain(m_s.keptAfter[static_cast<size_t>(group)]); }
+    int32_t TakenGroup(size_t section, int code) const;
+
+    // The row's steps.
+    void Instantiate(const std::vector<TemplateOp>& ops);
+    void StepOfGroup(int32_t group, int code);
+    void StepOfName(int32_t group, const char* table);
+    void StepOfFill(const Rule& rule, int32_t source);
+    void StepsOfTextChunks(int32_t first);
+    void InstantiateKeptAfter(int32_t group);
+    void Value(ListStep::Kind kind, int code, double x = 0, double y = 0, double z = 0);
+    void Text(int code, std::string_view utf8);
+    void StaticText(int code, std::string_view utf8);
 
     const DatabaseImpl& m_db;
     const dxf::Drawing& m_d;
-    const ObjectRecord& m_record;
     std::span<const dxf::Tag> m_tags;
+    ThreadState& m_state;
     EntityListPlan& m_plan;
+    ListSink& m_sink;
     const ShapeIndex& m_shape;
     WalkScratch& m_s;
 
+    uint64_t m_key = 0;        // of the codes and markers
+    bool m_cacheable = true;   // the row depends on the codes and markers only
     int32_t m_owner = kNoGroup;
     size_t m_current = 0;
     int32_t m_anchor = 0;  // the last group the walk placed: unknown groups are kept after it
     bool m_stray = false;  // after a marker the table does not know: kept whole in the trailer
     RoundTrip m_trip;
+    bool m_roundTrips = false;           // the extended data holds round-trip data
+    Chain m_chunks;                      // the groups of the text cut into chunks
     int32_t m_roundTripBracket = -1;     // an extension dictionary of round-trip data only
     uint32_t m_roundTripRecord = kNone;  // its ACAD_XREC_ROUNDTRIP record
 };
 
 void Walk::Run()
 {
-    m_plan.steps.clear();
     m_plan.texts.clear();
     m_plan.takenExtendedData.clear();
-    size_t end = m_tags.size();
-    for (size_t i = 1; i < m_tags.size(); ++i) {
-        if (m_tags[i].code == 1001) {
-            end = i;
-            break;
-        }
-    }
+    const size_t end = ReadGroups(HandleTagAt(m_d, m_tags, true));
     m_plan.extendedDataAt = end;
-    ReadGroups(end, HandleTagAt(m_d, m_tags, true));
+    if (end < m_tags.size()) {
+        ReadRoundTrip(m_d, m_tags, end, m_trip, m_plan.takenExtendedData);
+        m_roundTrips = m_trip.trueColour >= 0 || !m_trip.colourName.empty() || m_trip.hasMaterial ||
+                       m_trip.lockedPosition >= 0;
+        if (m_roundTrips) m_cacheable = false;
+    }
+    RememberedRow& row = m_state.rows[m_key % m_state.rows.size()];
+    if (m_cacheable && row.shape == &m_shape && row.key == m_key && row.codes == m_s.codes &&
+        row.markers == m_s.markers) {
+        Instantiate(row.ops);
+        return;
+    }
+    m_s.link.assign(m_s.groups.size(), kNoGroup);
+    m_s.keptAfter.assign(m_s.groups.size(), Chain{});
     m_s.sections.resize(m_shape.sections.size());
     for (SectionState& state : m_s.sections) {
         state.marker = kNoGroup;
@@ -990,33 +1088,60 @@ void Walk::Run()
         state.appended.clear();
     }
     m_s.slotGroup.assign(m_shape.slotCount, kNoGroup);
-    m_s.slotChunks.assign(m_shape.slotCount, Chain{});
     m_s.brackets.clear();
-    if (end < m_tags.size()) ReadRoundTrip(m_d, m_tags, end, m_trip, m_plan.takenExtendedData);
+    m_s.ops.clear();
     FindMarkers();
     Assign();
     ReadBrackets();
     Emit();
+    Instantiate(m_s.ops);
+    if (m_cacheable) {
+        row.shape = &m_shape;
+        row.key = m_key;
+        row.codes = m_s.codes;
+        row.markers = m_s.markers;
+        row.ops = m_s.ops;
+    }
 }
 
-void Walk::ReadGroups(size_t end, size_t handleAt)
+// The groups (a point's tags together) before the extended data, and what the walk's row depends
+// on: their codes, their markers' texts, and whether they hold brackets (whose texts and dictionaries
+// decide what the list holds).
+size_t Walk::ReadGroups(size_t handleAt)
 {
     m_s.groups.clear();
+    m_s.codes.clear();
+    m_s.markers.clear();
+    uint64_t key = 5381;
+    size_t end = m_tags.size();
     for (size_t i = 0; i < end; ++i) {
+        if (m_tags[i].code == 1001 && i > 0) {
+            end = i;
+            break;
+        }
         if (i == handleAt) continue;
         Group g;
         g.code = m_tags[i].code;
         g.tag = static_cast<uint32_t>(i);
-        if (acdbGroupCodeValueType(g.code) == RT3DPOINT) {
+        if (ListKindOf(g.code) == RT3DPOINT) {
             if (i + 1 < end && m_tags[i + 1].code == g.code + 10) {
                 ++i, ++g.count;
                 if (i + 1 < end && m_tags[i + 1].code == g.code + 20) ++i, ++g.count;
             }
         }
         m_s.groups.push_back(g);
+        m_s.codes.push_back(static_cast<int16_t>(g.code * 4 + g.count));
+        key = (key << 5) + key + static_cast<uint64_t>(g.code * 4 + g.count);
+        if (g.code == 100) {
+            const std::string_view marker = m_d.Bytes(m_tags[g.tag]);
+            m_s.markers.append(marker);
+            m_s.markers.push_back('\0');
+            for (char c : marker) key = (key << 5) + key + static_cast<unsigned char>(c);
+        }
+        if (g.code == 102) m_cacheable = false;
     }
-    m_s.link.assign(m_s.groups.size(), kNoGroup);
-    m_s.keptAfter.assign(m_s.groups.size(), Chain{});
+    m_key = key;
+    return end;
 }
 
 bool MarkerIs(const Section& section, std::string_view marker)
@@ -1076,7 +1201,7 @@ bool Walk::Take(size_t section, int code, int32_t group)
     if (found < 0) return false;
     const uint32_t slot = index.firstSlot + static_cast<uint32_t>(found);
     if (rules[static_cast<size_t>(found)].kind == RuleKind::kTextChunks) {
-        Append(m_s.slotChunks[slot], group);
+        Append(m_chunks, group);
         // The chunks end with the group 1.
         if (code != 3) m_s.slotGroup[slot] = group;
         state.cursor = code == 3 ? found : found + 1;
@@ -1229,8 +1354,32 @@ void Walk::ReadBrackets()
 }
 
 // ---- Emission -----------------------------------------------------------------------------------
+//
+// The walk's result is a row of operations: most are fixed by the file's codes and markers alone
+// (a group taken, a default), some read a value (a group given only when not at its default, a
+// name looked up in its table, a default taken from another group). Entities whose groups come in
+// the same codes (most lines of a drawing, most texts) share the row, which each thread remembers.
 
-void Walk::EmitStep(ListStep::Kind kind, int code, double x, double y, double z)
+void Walk::Op(TemplateOp::Kind kind, int32_t group, int code, const Rule* rule, const char* table)
+{
+    TemplateOp op;
+    op.kind = kind;
+    op.group = group;
+    op.code = static_cast<int16_t>(code);
+    op.rule = rule;
+    op.table = table;
+    m_s.ops.push_back(op);
+}
+
+void Walk::OpStep(const ListStep& step)
+{
+    TemplateOp op;
+    op.kind = TemplateOp::kStep;
+    op.step = step;
+    m_s.ops.push_back(op);
+}
+
+void Walk::OpValue(ListStep::Kind kind, int code, double x, double y, double z)
 {
     ListStep step;
     step.kind = kind;
@@ -1238,21 +1387,10 @@ void Walk::EmitStep(ListStep::Kind kind, int code, double x, double y, double z)
     step.value[0] = x;
     step.value[1] = y;
     step.value[2] = z;
-    m_plan.steps.push_back(step);
+    OpStep(step);
 }
 
-void Walk::EmitGroup(int32_t group, int code)
-{
-    const Group& g = m_s.groups[static_cast<size_t>(group)];
-    ListStep step;
-    step.kind = ListStep::kGroup;
-    step.code = static_cast<int16_t>(code ? code : g.code);
-    step.tag = g.tag;
-    step.size = g.count;
-    m_plan.steps.push_back(step);
-}
-
-void Walk::EmitText(int code, std::string_view utf8)
+void Walk::OpText(int code, std::string_view utf8)
 {
     ListStep step;
     step.kind = ListStep::kText;
@@ -1260,49 +1398,40 @@ void Walk::EmitText(int code, std::string_view utf8)
     step.at = static_cast<uint32_t>(m_plan.texts.size());
     step.size = static_cast<uint32_t>(utf8.size());
     m_plan.texts.append(utf8);
-    m_plan.steps.push_back(step);
+    OpStep(step);
+    m_cacheable = false;  // a text of this entity's own
 }
 
-// A table record's name as its record holds it.
-void Walk::EmitNamed(int32_t group, const char* table)
+void Walk::OpStaticText(int code, const char* text)
 {
-    const std::string_view name = NameText(m_d, m_tags[m_s.groups[static_cast<size_t>(group)].tag], m_s.scratch);
-    const std::string* own = TheRecordNames().Lookup(m_db, table, name);
-    if (own && *own != name) {
-        EmitText(m_s.groups[static_cast<size_t>(group)].code, *own);
-    } else {
-        EmitGroup(group);
-    }
+    ListStep step;
+    step.kind = ListStep::kStaticText;
+    step.code = static_cast<int16_t>(code);
+    step.text = text;
+    step.size = static_cast<uint32_t>(std::strlen(text));
+    OpStep(step);
 }
 
-void Walk::EmitChain(const Chain& chain)
+void Walk::OpChain(const Chain& chain)
 {
     for (int32_t g = chain.first; g != kNoGroup; g = m_s.link[static_cast<size_t>(g)]) {
-        EmitGroup(g);
-        EmitKeptAfter(g);
+        Op(TemplateOp::kGroup, g, m_s.groups[static_cast<size_t>(g)].code);
+        OpKeptAfter(g);
     }
 }
 
-const Group* Walk::TakenGroup(size_t section, int code) const
+int32_t Walk::TakenGroup(size_t section, int code) const
 {
     const SectionIndex& index = m_shape.sections[section];
-    if (code < 0 || code >= kCodeCount) return nullptr;
+    if (code < 0 || code >= kCodeCount) return kNoGroup;
     const int r = index.firstRule[static_cast<size_t>(code)];
-    if (r < 0) return nullptr;
-    const int32_t g = m_s.slotGroup[index.firstSlot + static_cast<uint32_t>(r)];
-    return g == kNoGroup ? nullptr : &m_s.groups[static_cast<size_t>(g)];
-}
-
-std::string_view Walk::TextOfGroup(int32_t group)
-{
-    m_s.scratch = dxf::TextValue(m_d, m_tags[m_s.groups[static_cast<size_t>(group)].tag]);
-    return m_s.scratch;
+    return r < 0 ? kNoGroup : m_s.slotGroup[index.firstSlot + static_cast<uint32_t>(r)];
 }
 
 void Walk::Emit()
 {
-    EmitGroup(0);
-    EmitStep(ListStep::kHandle, 5);
+    Op(TemplateOp::kGroup, 0, m_s.groups[0].code);
+    OpValue(ListStep::kHandle, 5);
     // Brackets as the host writes them: the extension dictionary, the reactors, then any others.
     for (int pass = 0; pass < 3; ++pass) {
         for (size_t b = 0; b < m_s.brackets.size(); ++b) {
@@ -1310,23 +1439,17 @@ void Walk::Emit()
             const std::string_view open = m_d.Bytes(m_tags[m_s.groups[static_cast<size_t>(first)].tag]);
             const int kind = open == "{ACAD_XDICTIONARY" ? 0 : open == "{ACAD_REACTORS" ? 1 : 2;
             if (kind != pass || static_cast<int32_t>(b) == m_roundTripBracket) continue;
-            for (int32_t g = first; g <= last; ++g) EmitGroup(g);
+            for (int32_t g = first; g <= last; ++g) Op(TemplateOp::kGroup, g, m_s.groups[static_cast<size_t>(g)].code);
         }
     }
-    if (m_owner != kNoGroup) {
-        EmitGroup(m_owner);
-    } else {
-        ListStep owner;
-        owner.kind = ListStep::kOwner;
-        owner.code = 330;
-        m_plan.steps.push_back(owner);
-    }
-    EmitKeptAfter(0);
-    if (m_owner != kNoGroup) EmitKeptAfter(m_owner);
+    if (m_owner != kNoGroup) Op(TemplateOp::kGroup, m_owner, 330);
+    else OpValue(ListStep::kOwner, 330);
+    OpKeptAfter(0);
+    if (m_owner != kNoGroup) OpKeptAfter(m_owner);
     for (size_t s = 0; s < m_shape.sections.size(); ++s) EmitSection(s);
 }
 
-bool Walk::HoldsAnything(size_t section) const
+bool Walk::HoldsAnything(size_t section)
 {
     const SectionIndex& index = m_shape.sections[section];
     const SectionState& state = m_s.sections[section];
@@ -1337,8 +1460,9 @@ bool Walk::HoldsAnything(size_t section) const
         const int32_t g = m_s.slotGroup[index.firstSlot + r];
         if (g == kNoGroup) continue;
         const Rule& rule = rules[r];
-        if (rule.presence == Presence::kUnlessDefault && AtDefault(m_d, m_tags, m_s.groups[static_cast<size_t>(g)], rule)) {
-            continue;
+        if (rule.presence == Presence::kUnlessDefault) {
+            m_cacheable = false;  // whether the section shows depends on the value
+            if (AtDefault(m_d, m_tags, m_s.groups[static_cast<size_t>(g)], rule)) continue;
         }
         return true;
     }
@@ -1348,17 +1472,17 @@ bool Walk::HoldsAnything(size_t section) const
 bool Walk::EmitRoundTrip(size_t section, const Rule& rule)
 {
     if (section == 0 && rule.code == 420 && m_trip.trueColour >= 0) {
-        EmitStep(ListStep::kInteger, 420, static_cast<double>(m_trip.trueColour));
+        OpValue(ListStep::kInteger, 420, static_cast<double>(m_trip.trueColour));
     } else if (section == 0 && rule.code == 430 && !m_trip.colourName.empty()) {
-        EmitText(430, m_trip.colourName);
+        OpText(430, m_trip.colourName);
     } else if (section == 0 && rule.code == 347 && m_trip.hasMaterial) {
         ListStep material;
         material.kind = ListStep::kPointer;
         material.code = 347;
         material.size = m_db.FindHandle(m_trip.material);
-        m_plan.steps.push_back(material);
+        OpStep(material);
     } else if (rule.fill == Fill::kLockedPosition && m_trip.lockedPosition >= 0) {
-        EmitStep(ListStep::kInteger, rule.code, m_trip.lockedPosition);
+        OpValue(ListStep::kInteger, rule.code, m_trip.lockedPosition);
     } else {
         return false;
     }
@@ -1372,46 +1496,45 @@ void Walk::EmitSection(size_t section)
     SectionState& state = m_s.sections[section];
     if (definition.optional && !HoldsAnything(section)) return;
     if (definition.marker) {
-        if (state.marker != kNoGroup) EmitGroup(state.marker);
-        else EmitText(100, definition.marker);
+        if (state.marker != kNoGroup) Op(TemplateOp::kGroup, state.marker, 100);
+        else OpStaticText(100, definition.marker);
     }
-    if (state.marker != kNoGroup) EmitKeptAfter(state.marker);
+    if (state.marker != kNoGroup) OpKeptAfter(state.marker);
     const std::span<const Rule> rules = definition.rules;
     for (size_t r = 0; r < rules.size(); ++r) {
         const Rule& rule = rules[r];
         const uint32_t slot = index.firstSlot + static_cast<uint32_t>(r);
         if (rule.kind == RuleKind::kRun) {
             if (definition.run == RunKind::kRecords) EmitRecords(section);
-            else EmitChain(state.run);
+            else OpChain(state.run);
             continue;
         }
         if (rule.kind == RuleKind::kTextChunks) {
-            EmitTextChunks(m_s.slotChunks[slot].first);
+            Op(TemplateOp::kChunks, m_chunks.first, 1);
+            m_cacheable = false;
             continue;
         }
         const int32_t g = m_s.slotGroup[slot];
+        const RuleFacts& facts = index.facts[r];
         // Round-trip data says what an older release could not hold itself: a group the file has
         // for it anyway is its writer's default.
-        if (EmitRoundTrip(section, rule)) {
-            if (g != kNoGroup) EmitKeptAfter(g);
+        if (m_roundTrips && EmitRoundTrip(section, rule)) {
+            if (g != kNoGroup) OpKeptAfter(g);
             continue;
         }
         if (g == kNoGroup) {
-            if (rule.presence == Presence::kAlways) EmitDefault(section, rule);
+            if (rule.presence != Presence::kAlways) continue;
+            if (facts.constant) OpStep(facts.fallback);
+            else EmitDefault(section, rule);
             continue;
         }
-        const bool shown = !(rule.presence == Presence::kUnlessDefault &&
-                             AtDefault(m_d, m_tags, m_s.groups[static_cast<size_t>(g)], rule));
-        if (shown) {
-            const char* table = TableNamedBy(rule.code, definition.marker);
-            if (table && (rule.code == 8 || rule.code == 6) && section != 0) table = nullptr;
-            if (table) EmitNamed(g, table);
-            else EmitGroup(g, rule.code);
-        }
-        EmitKeptAfter(g);
+        if (rule.presence == Presence::kUnlessDefault) Op(TemplateOp::kUnlessDefault, g, rule.code, &rule);
+        else if (facts.table) Op(TemplateOp::kNamed, g, rule.code, nullptr, facts.table);
+        else Op(TemplateOp::kGroup, g, rule.code);
+        OpKeptAfter(g);
     }
-    EmitChain(state.trailer);
-    m_plan.steps.insert(m_plan.steps.end(), state.appended.begin(), state.appended.end());
+    OpChain(state.trailer);
+    for (const ListStep& step : state.appended) OpStep(step);
 }
 
 // A lightweight polyline's vertices, each in its record's order with the defaults it lacks.
@@ -1419,8 +1542,7 @@ void Walk::EmitRecords(size_t section)
 {
     const std::span<const Rule> record = m_shape.sections[section].section->record;
     const int start = record.front().code;
-    const Group* constantWidth = TakenGroup(section, 43);
-    const double width = constantWidth ? dxf::RealValue(m_d, m_tags[constantWidth->tag]) : 0.0;
+    const int32_t constantWidth = TakenGroup(section, 43);
     std::vector<int32_t>& run = m_s.run;
     run.clear();
     for (int32_t g = m_s.sections[section].run.first; g != kNoGroup; g = m_s.link[static_cast<size_t>(g)]) {
@@ -1430,8 +1552,8 @@ void Walk::EmitRecords(size_t section)
     size_t i = 0;
     // Groups before the first vertex stay where they are.
     for (; i < run.size() && codeAt(i) != start; ++i) {
-        EmitGroup(run[i]);
-        EmitKeptAfter(run[i]);
+        Op(TemplateOp::kGroup, run[i], codeAt(i));
+        OpKeptAfter(run[i]);
     }
     while (i < run.size()) {
         size_t end = i + 1;
@@ -1447,20 +1569,19 @@ void Walk::EmitRecords(size_t section)
             const Rule& rule = record[r];
             const int32_t taken = m_s.record[r];
             if (taken != kNoGroup) {
-                if (!(rule.presence == Presence::kUnlessDefault &&
-                      AtDefault(m_d, m_tags, m_s.groups[static_cast<size_t>(taken)], rule))) {
-                    EmitGroup(taken);
-                }
-                EmitKeptAfter(taken);
+                if (rule.presence == Presence::kUnlessDefault) Op(TemplateOp::kUnlessDefault, taken, rule.code, &rule);
+                else Op(TemplateOp::kGroup, taken, rule.code);
+                OpKeptAfter(taken);
             } else if (rule.presence == Presence::kAlways) {
-                EmitStep(ListStep::kReal, rule.code, rule.fill == Fill::kConstantWidth ? width : rule.value[0]);
+                if (rule.fill == Fill::kConstantWidth) Op(TemplateOp::kWidth, constantWidth, rule.code);
+                else OpValue(ListStep::kReal, rule.code, rule.value[0]);
             }
         }
         // A group a vertex holds twice stays after the vertex.
         for (size_t k = i + 1; k < end; ++k) {
             if (std::find(m_s.record.begin(), m_s.record.end(), run[k]) != m_s.record.end()) continue;
-            EmitGroup(run[k]);
-            EmitKeptAfter(run[k]);
+            Op(TemplateOp::kGroup, run[k], codeAt(k));
+            OpKeptAfter(run[k]);
         }
         i = end;
     }
@@ -1468,52 +1589,132 @@ void Walk::EmitRecords(size_t section)
 
 void Walk::EmitDefault(size_t section, const Rule& rule)
 {
+    int32_t source = kNoGroup;
+    switch (rule.fill) {
+    case Fill::kMlineStyle: source = TakenGroup(section, 340); break;
+    case Fill::kDirectionOfAngle: source = TakenGroup(section, 50); break;
+    case Fill::kAngleOfDirection: source = TakenGroup(section, 11); break;
+    default: break;
+    }
+    Op(TemplateOp::kFill, source, rule.code, &rule);
+}
+
+// ---- Making the steps of a row ------------------------------------------------------------------
+
+void Walk::Instantiate(const std::vector<TemplateOp>& ops)
+{
+    std::pair<int32_t, double> width = {kNoGroup, 0.0};  // the constant width, read once
+    for (const TemplateOp& op : ops) {
+        switch (op.kind) {
+        case TemplateOp::kGroup: StepOfGroup(op.group, op.code); break;
+        case TemplateOp::kUnlessDefault:
+            if (!AtDefault(m_d, m_tags, m_s.groups[static_cast<size_t>(op.group)], *op.rule)) StepOfGroup(op.group, op.code);
+            break;
+        case TemplateOp::kNamed: StepOfName(op.group, op.table); break;
+        case TemplateOp::kStep: m_sink.Add(op.step, m_plan); break;
+        case TemplateOp::kFill: StepOfFill(*op.rule, op.group); break;
+        case TemplateOp::kWidth: {
+            if (op.group != width.first) {
+                width = {op.group, op.group == kNoGroup ? 0.0
+                                                        : dxf::RealValue(m_d, m_tags[m_s.groups[static_cast<size_t>(op.group)].tag])};
+            }
+            Value(ListStep::kReal, op.code, width.second);
+            break;
+        }
+        case TemplateOp::kChunks: StepsOfTextChunks(op.group); break;
+        }
+    }
+}
+
+void Walk::StepOfGroup(int32_t group, int code)
+{
+    const Group& g = m_s.groups[static_cast<size_t>(group)];
+    ListStep step;
+    step.kind = ListStep::kGroup;
+    step.code = static_cast<int16_t>(code);
+    step.tag = g.tag;
+    step.size = g.count;
+    m_sink.Add(step, m_plan);
+}
+
+void Walk::Value(ListStep::Kind kind, int code, double x, double y, double z)
+{
+    ListStep step;
+    step.kind = kind;
+    step.code = static_cast<int16_t>(code);
+    step.value[0] = x;
+    step.value[1] = y;
+    step.value[2] = z;
+    m_sink.Add(step, m_plan);
+}
+
+void Walk::StaticText(int code, std::string_view utf8)
+{
+    ListStep step;
+    step.kind = ListStep::kStaticText;
+    step.code = static_cast<int16_t>(code);
+    step.text = utf8.data();
+    step.size = static_cast<uint32_t>(utf8.size());
+    m_sink.Add(step, m_plan);
+}
+
+void Walk::Text(int code, std::string_view utf8)
+{
+    ListStep step;
+    step.kind = ListStep::kText;
+    step.code = static_cast<int16_t>(code);
+    step.at = static_cast<uint32_t>(m_plan.texts.size());
+    step.size = static_cast<uint32_t>(utf8.size());
+    m_plan.texts.append(utf8);
+    m_sink.Add(step, m_plan);
+}
+
+// A table record's name as its record holds it.
+void Walk::StepOfName(int32_t group, const char* table)
+{
+    const Group& g = m_s.groups[static_cast<size_t>(group)];
+    const std::string_view name = NameText(m_d, m_tags[g.tag], m_s.scratch);
+    const std::string* own = m_state.names.Lookup(m_db, table, name);
+    if (own && *own != name) StaticText(g.code, *own);
+    else StepOfGroup(group, g.code);
+}
+
+void Walk::StepOfFill(const Rule& rule, int32_t source)
+{
+    const dxf::Tag* tag = source == kNoGroup ? nullptr : &m_tags[m_s.groups[static_cast<size_t>(source)].tag];
     switch (rule.fill) {
     case Fill::kStandardStyle: {
-        const std::string* own = TheRecordNames().Lookup(m_db, "STYLE", "Standard");
-        EmitText(rule.code, own ? std::string_view(*own) : std::string_view("Standard"));
+        const std::string* own = m_state.names.Lookup(m_db, "STYLE", "Standard");
+        StaticText(rule.code, own ? std::string_view(*own) : std::string_view("Standard"));
         return;
     }
     case Fill::kMlineStyle: {
-        std::string name = "STANDARD";
-        if (const Group* style = TakenGroup(section, 340)) {
-            const uint32_t target = m_db.FindHandle(dxf::HandleValue(m_d, m_tags[style->tag]));
-            if (target != kNone) {
-                for (const dxf::Tag& tag : m_db.TagsOf(target)) {
-                    if (tag.code == 2) {
-                        name = NameText(m_d, tag);
-                        break;
-                    }
+        const uint32_t target = tag ? m_db.FindHandle(dxf::HandleValue(m_d, *tag)) : kNone;
+        if (target != kNone) {
+            for (const dxf::Tag& name : m_db.TagsOf(target)) {
+                if (name.code == 2) {
+                    Text(rule.code, NameText(m_d, name, m_s.scratch));
+                    return;
                 }
             }
         }
-        EmitText(rule.code, name);
+        StaticText(rule.code, "STANDARD");
         return;
     }
     case Fill::kDirectionOfAngle: {
-        const Group* angle = TakenGroup(section, 50);
-        const double a = angle ? dxf::RealValue(m_d, m_tags[angle->tag]) : 0.0;
-        EmitStep(ListStep::kPoint, rule.code, std::cos(a), std::sin(a), 0);
+        const double a = tag ? dxf::RealValue(m_d, *tag) : 0.0;
+        Value(ListStep::kPoint, rule.code, std::cos(a), std::sin(a), 0);
+        return;
+    }
+    case Fill::kAngleOfDirection: {
+        double direction[3] = {1, 0, 0};
+        if (source != kNoGroup) PointOf(m_d, m_tags, m_s.groups[static_cast<size_t>(source)], direction);
+        Value(ListStep::kReal, rule.code, std::atan2(direction[1], direction[0]));
         return;
     }
     case Fill::kLockedPosition:
-        EmitStep(ListStep::kInteger, rule.code, m_trip.lockedPosition >= 0 ? m_trip.lockedPosition : 0);
+        Value(ListStep::kInteger, rule.code, m_trip.lockedPosition >= 0 ? m_trip.lockedPosition : 0);
         return;
-    case Fill::kAngleOfDirection: {
-        double direction[3] = {1, 0, 0};
-        if (const Group* axis = TakenGroup(section, 11)) PointOf(m_d, m_tags, *axis, direction);
-        EmitStep(ListStep::kReal, rule.code, std::atan2(direction[1], direction[0]));
-        return;
-    }
-    default: break;
-    }
-    switch (acdbGroupCodeValueType(rule.code)) {
-    case RT3DPOINT: EmitStep(ListStep::kPoint, rule.code, rule.value[0], rule.value[1], rule.value[2]); return;
-    case RTREAL: EmitStep(ListStep::kReal, rule.code, rule.value[0]); return;
-    case RTSHORT:
-    case RTLONG:
-    case RTINT64: EmitStep(ListStep::kInteger, rule.code, rule.value[0]); return;
-    case RTSTR: EmitText(rule.code, rule.text ? rule.text : ""); return;
     default: return;
     }
 }
@@ -1522,25 +1723,25 @@ constexpr size_t kTextChunkCharacters = 250;
 
 // A text of several groups (3 ... 1) as the host cuts it: every 250 characters a chunk, the last
 // in group 1. Paragraph breaks that later releases keep as line feeds read as the \P code.
-void Walk::EmitTextChunks(int32_t first)
+void Walk::StepsOfTextChunks(int32_t first)
 {
     if (first == kNoGroup) {
-        EmitText(1, "");
+        StaticText(1, "");
         return;
     }
     const Group& only = m_s.groups[static_cast<size_t>(first)];
     if (m_s.link[static_cast<size_t>(first)] == kNoGroup && only.code == 1) {
         const std::string_view bytes = m_d.Bytes(m_tags[only.tag]);
         if (bytes.size() <= kTextChunkCharacters && PlainAscii(bytes)) {
-            EmitGroup(first);
-            EmitKeptAfter(first);
+            StepOfGroup(first, 1);
+            InstantiateKeptAfter(first);
             return;
         }
     }
     std::string& text = m_s.text;
     text.clear();
     for (int32_t g = first; g != kNoGroup; g = m_s.link[static_cast<size_t>(g)]) {
-        for (char c : TextOfGroup(g)) {
+        for (char c : dxf::TextValue(m_d, m_tags[m_s.groups[static_cast<size_t>(g)].tag])) {
             if (c == '\n') text += "\\P";
             else text += c;
         }
@@ -1554,21 +1755,30 @@ void Walk::EmitTextChunks(int32_t first)
             ++characters;
         }
         const bool last = end >= text.size();
-        EmitText(last ? 1 : 3, std::string_view(text).substr(at, end - at));
+        Text(last ? 1 : 3, std::string_view(text).substr(at, end - at));
         if (last) break;
         at = end;
     }
-    for (int32_t g = first; g != kNoGroup; g = m_s.link[static_cast<size_t>(g)]) EmitKeptAfter(g);
+    for (int32_t g = first; g != kNoGroup; g = m_s.link[static_cast<size_t>(g)]) InstantiateKeptAfter(g);
+}
+
+// The groups kept after a chunk of a text, made at once (the text's row is never remembered).
+void Walk::InstantiateKeptAfter(int32_t group)
+{
+    for (int32_t g = m_s.keptAfter[static_cast<size_t>(group)].first; g != kNoGroup; g = m_s.link[static_cast<size_t>(g)]) {
+        StepOfGroup(g, m_s.groups[static_cast<size_t>(g)].code);
+    }
 }
 
 }  // namespace
 
-const EntityListPlan& PlanEntityList(const DatabaseImpl& db, uint32_t record, std::span<const dxf::Tag> tags)
+const EntityListPlan& PlanEntityList(const DatabaseImpl& db, uint32_t record, std::span<const dxf::Tag> tags,
+                                     ListSink& sink)
 {
-    EntityListPlan& plan = TheThreadState().plan;
-    Walk walk(db, record, tags, plan);
+    ThreadState& state = TheThreadState();
+    Walk walk(db, record, tags, state, sink);
     walk.Run();
-    return plan;
+    return state.plan;
 }
 
 }  // namespace arx

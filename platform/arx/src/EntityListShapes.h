@@ -31,6 +31,7 @@ struct ListStep {
         kInteger,  // value[0]
         kPoint,    // value
         kText,     // `size` bytes of UTF-8 at `at` in the plan's texts
+        kStaticText,  // `size` bytes of UTF-8 at `text`, which stay until the thread's next plan
         kPointer,  // a pointer to record `size` (kNone: a pointer that names nothing)
     };
     Kind kind = kGroup;
@@ -38,13 +39,13 @@ struct ListStep {
     uint32_t tag = 0;
     uint32_t size = 0;
     uint32_t at = 0;
+    const char* text = nullptr;
     double value[3] = {0, 0, 0};
 };
 
-// A list made of steps. Each thread has one, reused from list to list, so that making a list
-// allocates nothing here once its vectors have grown.
+// What a list's planning keeps beside its steps. Each thread has one, reused from list to list, so
+// that making a list allocates nothing here once its vectors have grown.
 struct EntityListPlan {
-    std::vector<ListStep> steps;  // the entity's groups, from its type to its last class's
     std::string texts;            // texts made for the list (joined, cut, taken from a record)
     size_t extendedDataAt = 0;    // the tag where its extended data begins (tags.size(): none)
     // Tags of the extended data that the host takes in on load (round-trip data of older
@@ -52,9 +53,19 @@ struct EntityListPlan {
     std::vector<uint32_t> takenExtendedData;
 };
 
-// The plan of the data list of entity `record` (whose tags are `tags`): the calling thread's, valid
-// until its next call.
-const EntityListPlan& PlanEntityList(const DatabaseImpl& db, uint32_t record, std::span<const dxf::Tag> tags);
+// What takes the steps of a list, one by one and in order, as they are planned.
+class ListSink {
+public:
+    virtual void Add(const ListStep& step, const EntityListPlan& plan) = 0;
+
+protected:
+    ~ListSink() = default;
+};
+
+// Plans the data list of entity `record` (whose tags are `tags`) and gives its steps to `sink`. The
+// plan returned is the calling thread's, valid until its next call.
+const EntityListPlan& PlanEntityList(const DatabaseImpl& db, uint32_t record, std::span<const dxf::Tag> tags,
+                                     ListSink& sink);
 
 // Binary chunks in a list hold at most this many bytes each, as the host cuts them.
 constexpr size_t kListChunkBytes = 127;
