@@ -528,6 +528,13 @@ struct Group {
     uint32_t tag = 0;
 };
 
+// A point's x code, which the list gives with its y and z.
+inline bool IsPointCode(int code)
+{
+    return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || (code >= 210 && code <= 213) ||
+           (code >= 1010 && code <= 1013);
+}
+
 bool PlainAscii(std::string_view bytes)
 {
     for (char c : bytes) {
@@ -1123,7 +1130,7 @@ size_t Walk::ReadGroups(size_t handleAt)
         Group g;
         g.code = m_tags[i].code;
         g.tag = static_cast<uint32_t>(i);
-        if (ListKindOf(g.code) == RT3DPOINT) {
+        if (IsPointCode(g.code)) {
             if (i + 1 < end && m_tags[i + 1].code == g.code + 10) {
                 ++i, ++g.count;
                 if (i + 1 < end && m_tags[i + 1].code == g.code + 20) ++i, ++g.count;
@@ -1136,7 +1143,11 @@ size_t Walk::ReadGroups(size_t handleAt)
             const std::string_view marker = m_d.Bytes(m_tags[g.tag]);
             m_s.markers.append(marker);
             m_s.markers.push_back('\0');
-            for (char c : marker) key = (key << 5) + key + static_cast<unsigned char>(c);
+            // The marker's length and its last bytes tell the markers apart; the texts themselves
+            // are compared before a row is used.
+            uint64_t last = 0;
+            std::memcpy(&last, marker.data() + (marker.size() > 8 ? marker.size() - 8 : 0), std::min<size_t>(8, marker.size()));
+            key = (key << 5) + key + (last ^ marker.size());
         }
         if (g.code == 102) m_cacheable = false;
     }
