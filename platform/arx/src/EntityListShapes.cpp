@@ -11,7 +11,10 @@
 // The walk assigns each of the file's groups to a rule of its section (a marker names the section;
 // files without markers, as R12 writes them, find a group's section by its code), to the section's
 // run, or, when the table does not know it, keeps it right after the group it followed in the file:
-// nothing is dropped that the host would hold.
+// nothing is dropped that the host would hold. The walk's result, a row of operations, depends on
+// the file's codes and markers only, but for the few operations that read a value; each thread
+// remembers the rows it made, so that the entities of one layout (most lines, most texts of a
+// drawing) are shaped without walking again.
 #include "EntityListShapes.h"
 
 #include "DatabaseImpl.h"
@@ -705,14 +708,6 @@ struct RoundTrip {
 
 constexpr std::string_view kNoColourName = "$$NoName$$";
 
-std::string_view TextOfTag(const dxf::Drawing& d, const dxf::Tag& tag, std::string& scratch)
-{
-    const std::string_view bytes = d.Bytes(tag);
-    if (PlainAscii(bytes)) return bytes;
-    scratch = dxf::TextValue(d, tag);
-    return scratch;
-}
-
 // Reads the extended data from `from`: the round-trip groups of application ACAD that the host takes
 // in (their tags go to `taken`), and the colours of a gradient.
 void ReadRoundTrip(const dxf::Drawing& d, std::span<const dxf::Tag> tags, size_t from, RoundTrip& trip,
@@ -731,7 +726,7 @@ void ReadRoundTrip(const dxf::Drawing& d, std::span<const dxf::Tag> tags, size_t
         const dxf::Tag& tag = tags[i];
         if (tag.code == 1001) {
             closeApplication(i);
-            application.assign(TextOfTag(d, tag, scratch));
+            application.assign(NameText(d, tag, scratch));
             applicationAt = i;
             keptInApplication = 0;
             if (application == "AcDbAttr" && i + 2 < tags.size() && tags[i + 1].code == 1070 &&
@@ -751,7 +746,7 @@ void ReadRoundTrip(const dxf::Drawing& d, std::span<const dxf::Tag> tags, size_t
             ++keptInApplication;
             continue;
         }
-        const std::string_view text = TextOfTag(d, tag, scratch);
+        const std::string_view text = NameText(d, tag, scratch);
         const size_t before = taken.size();
         if (text == "RTTcAl" && i + 2 < tags.size() && tags[i + 1].code == 1070 && tags[i + 2].code == 1071) {
             trip.trueColour = dxf::IntValue(d, tags[i + 2]) & 0xFFFFFF;
