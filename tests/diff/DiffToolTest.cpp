@@ -140,8 +140,11 @@ TEST(DiffTool, JsonListsExactlyTheEntriesOfTheResultFileAndTheChangesOfEach)
     EXPECT_EQ(ChangeTexts(JsonEntry(json, "111")), std::vector<std::string>{"0 LINE 11 changed point:[250,200,0] -> point:[260,200,0]"});
     EXPECT_EQ(ChangeTexts(JsonEntry(json, "126")), std::vector<std::string>{"1 ATTRIB 1 changed text:D3 -> text:D3a"});
     EXPECT_EQ(ChangeTexts(JsonEntry(json, "170")),
-              (std::vector<std::string>{"4 VERTEX 0 added - -> text:VERTEX", "4 VERTEX 8 added - -> text:WALLS",
-                                        "4 VERTEX 10 added - -> point:[270,380,0]"}));
+              (std::vector<std::string>{"4 VERTEX 0 added - -> text:VERTEX", "4 VERTEX 67 added - -> integer:0",
+                                        "4 VERTEX 8 added - -> text:WALLS", "4 VERTEX 10 added - -> point:[270,380,0]",
+                                        "4 VERTEX 40 added - -> real:0", "4 VERTEX 41 added - -> real:0",
+                                        "4 VERTEX 42 added - -> real:0", "4 VERTEX 70 added - -> integer:0",
+                                        "4 VERTEX 50 added - -> real:0"}));
     EXPECT_EQ(ChangeTexts(JsonEntry(json, "100")),
               (std::vector<std::string>{"0 LWPOLYLINE 10 changed point:[600,0,0] -> point:[650,0,0]",
                                         "0 LWPOLYLINE 10 changed point:[600,400,0] -> point:[650,400,0]"}));
