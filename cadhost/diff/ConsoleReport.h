@@ -8,3 +8,6 @@
 #include <string>
 
 std::string ConsoleReport(const DifferenceList& list);
+
+// "Drawings A and B differ", as diff -q says it, or nothing when they do not.
+std::string BriefReport(const DifferenceList& list, const std::string& oldName, const std::string& newName);

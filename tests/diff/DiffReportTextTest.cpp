@@ -131,6 +131,7 @@ TEST(DiffReportText, TheJsonAndTheLinesOfASmallListByteForByte)
   "new": {"path": "/plans/new)" "\xC3\xA9" R"(.dxf"},
   "resultFolder": "/tmp/kedoCmp/compare_\"old\"_dxf/",
   "ignore": {"LAYER": false, "TEXTHEIGHT": true, "ZAXIS": false, "COLOR": false, "LINETYPE": false},
+  "types": null,
   "counts": {"DIFF": 2, "DELETE": 1, "ADD": 1},
   "entries": [
     {"handle": "111", "type": "LINE", "status": "DIFF", "changes": [
@@ -138,8 +139,8 @@ TEST(DiffReportText, TheJsonAndTheLinesOfASmallListByteForByte)
       {"part": 0, "partType": "LINE", "code": 1, "name": "text", "change": "changed", "old": {"kind": "text", "value": "a\"b\\c\n\u0001)" "\xC3\xA9" R"("}, "new": {"kind": "text", "value": "x\ty"}},
       {"part": 0, "partType": "LINE", "code": 40, "name": null, "change": "changed", "old": {"kind": "real", "value": 0.1}, "new": {"kind": "real", "value": "-inf"}},
       {"part": 0, "partType": "LINE", "code": -3, "name": "extended data", "change": "added", "new": {"kind": "none"}},
-      {"part": 2, "partType": "VERTEX", "code": 330, "name": null, "change": "removed", "old": {"kind": "handle", "value": "1F"}},
-      {"part": 0, "partType": "LINE", "code": 340, "name": null, "change": "changed", "old": {"kind": "handle", "value": null}, "new": {"kind": "handle", "value": "2A"}}
+      {"part": 2, "partType": "VERTEX", "code": 330, "name": "soft pointer", "change": "removed", "old": {"kind": "handle", "value": "1F"}},
+      {"part": 0, "partType": "LINE", "code": 340, "name": "hard pointer", "change": "changed", "old": {"kind": "handle", "value": null}, "new": {"kind": "handle", "value": "2A"}}
     ]},
     {"handle": "112", "type": "TEXT", "status": "DIFF", "changes": null},
     {"handle": "1\"2", "type": "CIRCLE", "status": "DELETE"},
@@ -151,12 +152,12 @@ TEST(DiffReportText, TheJsonAndTheLinesOfASmallListByteForByte)
               "Result folder: /tmp/kedoCmp/compare_\"old\"_dxf/\n"
               "2 modified, 1 deleted, 1 added.\n"
               "  DIFF   111      LINE\n"
-              "           11 point: (250, 200, 0) -> (260.5, 200, 0)\n"
+              "           11 end point: (250, 200, 0) -> (260.5, 200, 0)\n"
               "           1 text: \"a\\\"b\\\\c\\n\\u0001\xC3\xA9\" -> \"x\\ty\"\n"
               "           40: 0.1 -> -inf\n"
               "           + -3 extended data\n"
-              "           VERTEX 2: - 330: handle 1F\n"
-              "           340: no object -> handle 2A\n"
+              "           VERTEX 2: - 330 soft pointer: handle 1F\n"
+              "           340 hard pointer: no object -> handle 2A\n"
               "  DIFF   112      TEXT\n"
               "           (what changed could not be listed)\n"
               "  DELETE \"1\\\"2\"   CIRCLE\n"

@@ -82,9 +82,9 @@ TEST(DiffTool, PrintsTheLinesOfMinusCmpdwgAndUnderEachModifiedEntityWhatChanged)
     // What the second revision changed, in the order of the entries.
     const std::vector<std::string> expected = {
         "  DIFF   111      LINE",
-        "           11 point: (250, 200, 0) -> (260, 200, 0)",
+        "           11 end point: (250, 200, 0) -> (260, 200, 0)",
         "  DIFF   126      INSERT",
-        "           ATTRIB 1: 1 text: \"D3\" -> \"D3a\"",
+        "           ATTRIB 1: 1 value: \"D3\" -> \"D3a\"",
         "  DIFF   142      TEXT",
         "           1 text: \"Hall\" -> \"Lobby\"",
         "  DIFF   143      MTEXT",
@@ -92,7 +92,7 @@ TEST(DiffTool, PrintsTheLinesOfMinusCmpdwgAndUnderEachModifiedEntityWhatChanged)
         "  DIFF   170      POLYLINE",
         "           VERTEX 4: + 0 type: \"VERTEX\"",
         "           VERTEX 4: + 8 layer: \"WALLS\"",
-        "           VERTEX 4: + 10 point: (270, 380, 0)",
+        "           VERTEX 4: + 10 location: (270, 380, 0)",
         "  DELETE 132      CIRCLE",
     };
     const std::vector<std::string> lines = Lines(tool.out);
