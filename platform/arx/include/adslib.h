@@ -69,6 +69,15 @@ resbuf* acutNewRb(int type);
 resbuf* acutBuildList(int type, ...);  // pairs of (type, value), ended by 0; strings and shorts only
 int acutRelRb(resbuf* list);
 
+// Threads: acdbGetAdsName, acdbGetObjectId, acdbEntGetX, acdbEntGet, acdbEntNext, acutRelRb and
+// acdbGroupCodeValueType may be called from several threads at once while no database changes:
+// no thread meanwhile opens an object for write or upgrades an open to write, closes or downgrades
+// one so opened, appends, erases, loads or saves, or makes or drops a database. They only read the
+// databases, their records, tags and handles. The items a thread releases wait for its own next
+// lists, so a list may be released on a thread other than the one that built it. One thread may
+// meanwhile open objects for read and close them: that changes only the objects' open-for-read
+// counts, which these calls do not read; opening, for read too, is for one thread at a time
+// (dbmain.h). The other calls here are not made to be called side by side.
 int acdbGetAdsName(ads_name name, AcDbObjectId id);
 int acdbGetObjectId(AcDbObjectId& id, const ads_name name);
 // The entity's data list: -1 entity name, then its groups as the drawing holds them (points as one

@@ -1,6 +1,7 @@
 // Entities as data lists: the entity name, then the entity's groups as the drawing holds them
 // (a point's x, y and z as one item), then the extended data asked for.
 #include "DatabaseImpl.h"
+#include "dxf/TagQueries.h"
 
 #include <acdocman.h>
 #include <adslib.h>
@@ -258,15 +259,11 @@ resbuf* acutBuildList(int type, ...)
     return list.Take();
 }
 
-// Reading side by side: acdbGetAdsName, acdbGetObjectId, acdbEntGetX, acdbEntGet, acdbEntNext,
-// acutRelRb and acdbGroupCodeValueType may be called from several threads at once, so long as no
-// thread meanwhile opens an object for write, closes one so opened, adds, erases or loads anything,
-// or makes or drops a database: they read the database registry, the records, the tags and bytes of
-// the drawing and its handle index (the table of handles added after loading included) and change
-// none of them. Their own state is safe: the free items are each thread's own, the table of group
-// code kinds is built once under the language's guard, text is decoded with each thread's own
-// converters and the code pages are found under a lock. Opening objects for read alongside is safe
-// too: it counts readers in the opened object's record only, and nothing here reads that count.
+// What may be called side by side is stated in adslib.h. It holds because these calls change
+// nothing of a database (registry, records, tags and bytes, handle index, added handles), read no
+// open-for-read count, and keep their own state safe: the free items are each thread's own, the
+// table of group code kinds is built once under the language's guard, text is decoded with each
+// thread's own converters and the code pages are found under a lock.
 int acdbGetAdsName(ads_name name, AcDbObjectId id)
 {
     name[0] = name[1] = 0;
@@ -306,7 +303,7 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
     // The record's handle stands where the file has it, or right after the type: the file's, the
     // one given at load to an object without one, or the fresh one that replaced a repeated handle.
     const size_t kNoHandle = static_cast<size_t>(-1);
-    const size_t fileHandleAt = arx::HandleTagAt(d, tags, r.is(arx::kIsEntity));
+    const size_t fileHandleAt = dxf::HandleTagAt(d, tags, r.is(arx::kIsEntity));
     auto addHandle = [&] {
         // Upper-case hex without leading zeros, written straight into the list's buffer.
         static const char kDigits[] = "0123456789ABCDEF";
