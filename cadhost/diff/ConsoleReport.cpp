@@ -47,8 +47,7 @@ std::string ChangeLine(const GroupChange& change)
 
 std::string ConsoleReport(const DifferenceList& list)
 {
-    std::string out = "Result folder: " + report::ValidUtf8(list.resultFolder) + "\n";
-    out += std::to_string(list.modified) + " modified, " + std::to_string(list.deleted) + " deleted, " +
+    std::string out = std::to_string(list.modified) + " modified, " + std::to_string(list.deleted) + " deleted, " +
            std::to_string(list.added) + " added.\n";
     for (const Difference& difference : list.differences) {
         out += EntryLine(difference);

@@ -257,7 +257,7 @@ TEST(DiffHtml, TextsOfTheDrawingsAreEscapedInTheHtmlTheJsonAndTheLines)
                         "\"</td><script>alert(1)</script>\\nline2\\tend\""),
               lines.end())
         << run.out;
-    EXPECT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines.size(), 4u) << run.out;
 }
 
 // ---- In a real browser ----
