@@ -330,3 +330,42 @@ TEST(DiffHtml, AHeadlessBrowserRunsNoTextOfTheDrawingsAsMarkup)
 }
 
 }  // namespace
+
+namespace {
+
+// The report's own script, with a click on one picture and then Escape put at its end, under a
+// policy that allows it by its new hash; the title says how many enlarged pictures showed after each.
+std::string WithClicks(const std::string& html)
+{
+    const size_t start = html.find("<script>") + 8;
+    const size_t end = html.find("</script>", start);
+    std::string script = html.substr(start, end - start);
+    const size_t close = script.rfind("})();");
+    script.insert(close,
+                  "  var large = function () { return document.querySelectorAll('.large:not([hidden])').length; };\n"
+                  "  document.querySelectorAll('button.zoom')[1].click();\n"
+                  "  var shown = large() + (document.querySelectorAll('.large')[1].hidden ? ' other' : ' second');\n"
+                  "  document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));\n"
+                  "  document.title = 'shown ' + shown + ', after Escape ' + large();\n");
+    const std::string hash = QCryptographicHash::hash(QByteArray::fromStdString(script), QCryptographicHash::Sha256).toBase64().toStdString();
+    std::string page = html.substr(0, start) + script + html.substr(end);
+    const size_t policy = page.find("script-src 'sha256-") + 19;
+    page.replace(policy, page.find('\'', policy) - policy, hash);
+    return page;
+}
+
+TEST(DiffHtml, AHeadlessBrowserEnlargesAPictureOnAClickAndEscapeTakesItBack)
+{
+    const std::string browser = FindBrowser();
+    if (browser.empty()) GTEST_SKIP() << "no Chromium on this machine (scripts/setup.sh installs it)";
+    ScratchFolder dir;
+    const ProgramRun run = RunTool(dir.Path(), {"--html", "-", kRev1, kRev2});
+    ASSERT_EQ(run.status, 1) << run.err;
+    ASSERT_EQ(run.out.rfind("<!DOCTYPE html>", 0), 0u) << "the report on standard output";
+    fixtures::WriteBytes(dir.File("clicks.html"), WithClicks(run.out));
+    const ProgramRun dom = RunBrowser(browser, dir, {"--dump-dom", "file://" + dir.File("clicks.html")});
+    ASSERT_EQ(dom.status, 0) << dom.err;
+    EXPECT_TRUE(Holds(dom.out, "<title>shown 1 second, after Escape 0</title>")) << dom.out.substr(0, 600);
+}
+
+}  // namespace
