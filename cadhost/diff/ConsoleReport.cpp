@@ -49,6 +49,7 @@ std::string ConsoleReport(const DifferenceList& list)
 {
     std::string out = std::to_string(list.modified) + " modified, " + std::to_string(list.deleted) + " deleted, " +
            std::to_string(list.added) + " added.\n";
+    for (const LossWarning& warning : list.warnings) out += "Warning: " + report::ValidUtf8(warning.text) + ".\n";
     for (const Difference& difference : list.differences) {
         out += EntryLine(difference);
         if (difference.status != "DIFF") continue;

@@ -1,8 +1,9 @@
 // dwgdelta-diff: the comparison for scripts, CI and git. Runs the real plug-in in the headless host
 // on two drawings, prints the differences and what changed in each modified entity, and on request
 // writes them as JSON and as an HTML report with pictures. Exit status: 0 the drawings do not
-// differ, 1 they do, 2 something went wrong (the reason on standard error); as git's external diff
-// 0 whenever it could compare. --textconv prints one drawing as text for git's textconv driver.
+// differ, 1 they do, 2 something went wrong (the reason on standard error), or entities of a DWG
+// file could not be read and were not compared, unless --accept-losses is given; as git's external
+// diff 0 whenever it could compare. --textconv prints one drawing as text for git's textconv driver.
 #include "ConsoleReport.h"
 #include "DifferenceList.h"
 #include "DifferencePictures.h"
@@ -21,6 +22,8 @@
 #include "render/AciPalette.h"
 #include "settings/SettingsStore.h"
 
+#include <hostapp.h>
+
 #include <QGuiApplication>
 
 #include <sys/stat.h>
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -64,6 +68,8 @@ struct Options {
     bool git = false;
     bool help = false;
     bool version = false;
+    bool acceptLosses = false;
+    arx::DwgConverterSettings converter;
     RunChoices choices;
 
     // From the words.
@@ -120,6 +126,20 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string&, std::string&) { return o.git = true; }},
     {"--textconv", nullptr, "FILE", "print the drawing FILE as text, one block per entity (git's textconv)",
      [](Options& o, const std::string& v, std::string&) { o.textconv = v; return true; }},
+    {"--dwg-converter", nullptr, "TEMPLATE", "convert DWG files with this command, {input} and {output} in it (default: LibreDWG, or DWGDELTA_DWG_CONVERTER)",
+     [](Options& o, const std::string& v, std::string&) { o.converter.commandTemplate = v; return true; }},
+    {"--dwg-timeout", nullptr, "SECONDS", "stop a DWG converter that runs longer (default 300)",
+     [](Options& o, const std::string& v, std::string& why) {
+         char* end = nullptr;
+         o.converter.timeLimitSeconds = std::strtod(v.c_str(), &end);
+         if (!(o.converter.timeLimitSeconds > 0) || !end || *end) {
+             why = "--dwg-timeout needs a number of seconds above 0, not " + v;
+             return false;
+         }
+         return true;
+     }},
+    {"--accept-losses", nullptr, nullptr, "compare what the DWG converter could read: entities it could not read are warned of, and the exit status says only whether the rest differs",
+     [](Options& o, const std::string&, std::string&) { return o.acceptLosses = true; }},
     {"--verbose", nullptr, nullptr, "the host's command line and the result folder on standard error",
      [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
     {"--version", nullptr, nullptr, "print the version",
@@ -142,7 +162,8 @@ void Usage(std::FILE* to)
         if (row.value) names += std::string(" ") + row.value;
         std::fprintf(to, "  %-20s %s\n", names.c_str(), row.help);
     }
-    std::fprintf(to, "Exit status: 0 no differences, 1 differences, 2 trouble; 0 as git's external diff.\n");
+    std::fprintf(to, "Exit status: 0 no differences, 1 differences, 2 trouble, or entities of a DWG file that could not be\n"
+                     "read and were not compared (unless --accept-losses); 0 as git's external diff.\n");
 }
 
 int Fail(const std::string& why)
@@ -409,6 +430,25 @@ std::string FolderText(const std::string& folder)
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
+// The host's notes of what it could not read of the two drawings, each said once: the comparison
+// may read a drawing more than once (twice where it is compared with itself). The notes name the
+// files as the host read them; the warnings, as the user gave them.
+std::vector<LossWarning> LossWarnings(const std::string* const compared[2], const std::string* const given[2],
+                                      const std::vector<arx::DwgEntityLoss>& notes)
+{
+    std::vector<LossWarning> warnings;
+    const char* const sides[2] = {"old", "new"};
+    for (int s = 0; s < 2; ++s) {
+        for (const arx::DwgEntityLoss& note : notes) {
+            if (!SameFile(note.drawing, *compared[s])) continue;
+            bool said = false;
+            for (const LossWarning& warning : warnings) said = said || (warning.drawing == sides[s] && warning.type == note.type);
+            if (!said) warnings.push_back({sides[s], *given[s], note.type, note.read, note.carried, note.line});
+        }
+    }
+    return warnings;
+}
+
 // Writes all of it to standard output; false with the reason when it does not all go (a full disk,
 // a closed pipe).
 bool WriteStandardOutput(const std::string& text, std::string& why)
@@ -431,7 +471,16 @@ int PrintDrawingText(const Options& options)
 {
     std::string text, why;
     const std::string path = options.textconv == kNoDrawing ? options.textconv : Absolute(options.textconv);
+    arx::SetDwgConverter(options.converter);
+    arx::TakeDwgLossNotes();
     if (!DrawingText(path, text, why)) return Fail(why);
+    // The text shows what could be read; what could not is said beside it, not in it.
+    std::vector<std::string> said;
+    for (const arx::DwgEntityLoss& note : arx::TakeDwgLossNotes()) {
+        if (std::find(said.begin(), said.end(), note.line) != said.end()) continue;
+        said.push_back(note.line);
+        std::fprintf(stderr, "dwgdelta-diff: warning: %s\n", note.line.c_str());
+    }
     if (!WriteStandardOutput(text, why)) return Fail(why);
     return kSame;
 }
@@ -509,8 +558,11 @@ int main(int argc, char** argv)
     std::string module = options.module;
     if (options.choices.any() && !PrepareRunModule(options.module, options.choices, runFolder, module, why)) return Fail(why);
 
+    arx::SetDwgConverter(options.converter);
+    arx::TakeDwgLossNotes();
     const PluginComparison run = RunPluginComparison(module, compared1, compared2, options.verbose);
     if (!run.done) return Fail(WhyNotCompared(compared1, compared2, run));
+    const std::vector<arx::DwgEntityLoss> losses = arx::TakeDwgLossNotes();
     for (const PendingFile* report : {&json, &html}) {
         if (report->isOpen() && Inside(report->path(), run.resultFolder)) {
             return Fail("reports are not written into the result folder " + run.resultFolder + ": " + report->path());
@@ -526,6 +578,9 @@ int main(int argc, char** argv)
     list.oldDrawing = options.drawing1;
     list.newDrawing = options.drawing2;
     list.types = ComparedTypes();
+    const std::string* const compared[2] = {&compared1, &compared2};
+    const std::string* const given[2] = {&options.drawing1, &options.drawing2};
+    list.warnings = LossWarnings(compared, given, losses);
     KeptFolder kept;
     if (!options.keep.empty()) {
         if (!kept.prepare(run.resultFolder, Absolute(options.keep), why)) return Fail(why);
@@ -576,6 +631,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Result folder: %s\n", list.resultFolder.c_str());
     }
     if (!WriteStandardOutput(standardOutput, why)) return Fail(why);
+    // git takes no status but 0: there the warnings in the lines say it.
     if (options.gitForm) return kSame;
+    if (!list.warnings.empty() && !options.acceptLosses)
+        return Fail("entities of the drawings could not be read and were not compared, so whether the drawings differ is not known (--accept-losses compares what could be read)");
     return list.any() ? kDiffer : kSame;
 }

@@ -249,7 +249,7 @@ std::string HtmlReport(const DifferenceList& list, const HtmlReportStyle& style,
            ".nopicture{width:" + std::to_string(DifferencePictures::kWidth) + "px;height:" +
            std::to_string(DifferencePictures::kHeight) + "px;background:#212830;color:#aaa;display:flex;"
            "align-items:center;justify-content:center}\n"
-           ".note{color:#555}[hidden]{display:none !important}\n"
+           ".note{color:#555}.warning{color:#a00}[hidden]{display:none !important}\n"
            "</style>\n</head>\n<body>\n";
 
     // The summary.
@@ -273,10 +273,16 @@ std::string HtmlReport(const DifferenceList& list, const HtmlReportStyle& style,
     out += "<tr><th>Found</th><td>" + StatusBadge("DIFF", std::to_string(list.modified) + " ") + " " +
            StatusBadge("DELETE", std::to_string(list.deleted) + " ") + " " +
            StatusBadge("ADD", std::to_string(list.added) + " ") + "</td></tr>\n";
+    if (!list.warnings.empty()) {
+        out += "<tr><th>Not compared</th><td>";
+        for (const LossWarning& warning : list.warnings) out += "<div class=\"warning\">" + Html(warning.text) + "</div>";
+        out += "</td></tr>\n";
+    }
     out += "</table>\n";
 
     if (list.differences.empty()) {
-        out += "<p>The drawings do not differ.</p>\n";
+        out += list.warnings.empty() ? "<p>The drawings do not differ.</p>\n"
+                                     : "<p>The drawings do not differ in what could be read.</p>\n";
     }
 
     // The differences counted by status and type, each count a link that filters the list.

@@ -77,6 +77,15 @@ std::string JsonReport(const DifferenceList& list)
     out += "  \"types\": " + types + ",\n";
     out += "  \"counts\": {\"DIFF\": " + std::to_string(list.modified) + ", \"DELETE\": " + std::to_string(list.deleted) +
            ", \"ADD\": " + std::to_string(list.added) + "},\n";
+    out += "  \"warnings\": [";
+    for (size_t i = 0; i < list.warnings.size(); ++i) {
+        const LossWarning& warning = list.warnings[i];
+        out += (i ? ",\n" : "\n") + std::string("    {\"drawing\": ") + JsonString(warning.drawing) +
+               ", \"path\": " + JsonString(warning.path) + ", \"type\": " + JsonString(warning.type) +
+               ", \"read\": " + std::to_string(warning.read) + ", \"carried\": " + std::to_string(warning.carried) +
+               ", \"message\": " + JsonString(warning.text) + "}";
+    }
+    out += list.warnings.empty() ? "],\n" : "\n  ],\n";
     out += "  \"entries\": [";
     bool firstEntry = true;
     for (const Difference& difference : list.differences) {

@@ -119,6 +119,8 @@ DifferenceList SmallList()
     Difference deleted{"1\"2", "CIRCLE", "DELETE", {}, false};
     Difference added{"203", "TEXT", "ADD", {}, false};
     list.differences = {line, unlisted, deleted, added};
+    list.warnings = {{"old", list.oldDrawing, "MULTILEADER", 14, 0,
+                      "14 MULTILEADER entities of /plans/\"old\".dxf could not be read and are not compared"}};
     return list;
 }
 
@@ -135,6 +137,9 @@ TEST(DiffReportText, TheJsonAndTheLinesOfASmallListByteForByte)
   "ignore": {"LAYER": false, "TEXTHEIGHT": true, "ZAXIS": false, "COLOR": false, "LINETYPE": false},
   "types": null,
   "counts": {"DIFF": 2, "DELETE": 1, "ADD": 1},
+  "warnings": [
+    {"drawing": "old", "path": "/plans/\"old\".dxf", "type": "MULTILEADER", "read": 14, "carried": 0, "message": "14 MULTILEADER entities of /plans/\"old\".dxf could not be read and are not compared"}
+  ],
   "entries": [
     {"handle": "111", "type": "LINE", "status": "DIFF", "changes": [
       {"part": 0, "partType": "LINE", "code": 11, "name": "point", "change": "changed", "old": {"kind": "point", "value": [250, 200, 0]}, "new": {"kind": "point", "value": [260.5, 200, 0]}},
@@ -152,6 +157,7 @@ TEST(DiffReportText, TheJsonAndTheLinesOfASmallListByteForByte)
 )");
     EXPECT_EQ(ConsoleReport(list),
               "2 modified, 1 deleted, 1 added.\n"
+              "Warning: 14 MULTILEADER entities of /plans/\"old\".dxf could not be read and are not compared.\n"
               "  DIFF   111      LINE\n"
               "           11 end point: (250, 200, 0) -> (260.5, 200, 0)\n"
               "           1 text: \"a\\\"b\\\\c\\n\\u0001\xC3\xA9\" -> \"x\\ty\"\n"
@@ -346,6 +352,7 @@ TEST(DiffReportText, TheJsonNamesTheTypesOfTheRunAndNoResultFolderWhereNoneIsLef
   "ignore": {"LAYER": false, "TEXTHEIGHT": false, "ZAXIS": false, "COLOR": false, "LINETYPE": false},
   "types": ["ARC", "LINE"],
   "counts": {"DIFF": 0, "DELETE": 0, "ADD": 1},
+  "warnings": [],
   "entries": [
     {"handle": "2A", "type": "LINE", "status": "ADD"}
   ]

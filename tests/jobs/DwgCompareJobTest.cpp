@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace fixtures;
 
 namespace {
@@ -88,6 +90,29 @@ std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db)
     return handles;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// The lines the host says of losses given as "TYPE READ CARRIED, ...".
+std::vector<std::string> LossLines(const std::string& losses, const std::string& file)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(losses);
+    std::string type;
+    unsigned read = 0, carried = 0;
+    while (in >> type >> read >> carried) {
+        const unsigned lost = read - carried;
+        lines.push_back(std::to_string(lost) + " " + type + (lost == 1 ? " entity of " : " entities of ") + file +
+                        (lost == 1 ? " could not be read and is not compared" : " could not be read and are not compared"));
+        in.ignore(1, ',');
+    }
+    return lines;
+}
+
 class SharedDwg : public DwgCompareJob, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SharedDwg, ComparedWithItselfGivesNoEntriesAndItsResultDrawingsLoadAgain)
@@ -95,9 +120,27 @@ TEST_P(SharedDwg, ComparedWithItselfGivesNoEntriesAndItsResultDrawingsLoadAgain)
     if (GetParam().empty()) GTEST_SKIP() << "no shared drawings";
     REQUIRE_DWG_CONVERTER();
     const std::string file = GetParam();
+    const SharedDwgOutcome known = KnownOutcomeOf(SharedName(file));
+    if (!known.refusal.empty()) {
+        // Refused with its reason on the line after the job's own message, and nothing compared.
+        EXPECT_FALSE(RunCompareJob(T(file).c_str(), T(file).c_str(), false));
+        const std::string failed = "Open file " + file + " failed.\n" + kOpenFailedAdvice + "\n";
+        const size_t at = commandLine.printed.find(failed);
+        ASSERT_NE(at, std::string::npos) << commandLine.printed;
+        const std::string reason = commandLine.printed.substr(at + failed.size());
+        EXPECT_NE(reason.substr(0, reason.find('\n')).find(known.refusal), std::string::npos) << reason;
+        EXPECT_FALSE(std::filesystem::exists(ResultFolder(file)));
+        ExpectNoConversionLeft();
+        return;
+    }
     ASSERT_TRUE(RunCompareJob(T(file).c_str(), T(file).c_str(), false)) << commandLine.printed;
     EXPECT_EQ(Entries(file), "[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n");
     ExpectNoConversionLeft();
+    // What LibreDWG could not carry is said, a line per type, each time the drawing is read: it is
+    // drawing 1 and drawing 2 here.
+    std::vector<std::string> said = LossLines(known.losses, file);
+    for (const std::string& line : said) EXPECT_EQ(Occurrences(commandLine.printed, line + "\n"), 2u) << commandLine.printed;
+    EXPECT_EQ(Occurrences(commandLine.printed, " could not be read and "), 2 * said.size()) << commandLine.printed;
 
     auto input = LoadDrawing(file);
     const std::string folder = ResultFolder(file);
@@ -113,6 +156,12 @@ TEST_P(SharedDwg, ComparedWithItselfGivesNoEntriesAndItsResultDrawingsLoadAgain)
     }
     EXPECT_EQ("AC" + std::to_string(input->dxfRelease()), release);
     EXPECT_FALSE(ModelSpaceHandles(*input).empty());
+    std::vector<std::string> kept;
+    for (const arx::DwgEntityLoss& loss : arx::DwgLossesOf(input.get())) {
+        EXPECT_EQ(loss.drawing, file);
+        kept.push_back(loss.line);
+    }
+    EXPECT_EQ(kept, said);
 }
 
 std::vector<std::string> DwgFilesOrPlaceholder()

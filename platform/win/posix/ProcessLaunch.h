@@ -23,6 +23,7 @@ struct StartRequest {
     std::string directory;               // the working folder; empty: this process's
     int outputDescriptor = -1;           // where its standard output goes; -1: nowhere
     int errorDescriptor = -1;            // where its standard error goes; -1: where ours goes
+    bool endsWithUs = false;             // killed when this process ends, however it ends
 };
 
 // A program started to run on its own. A thread of its own waits for it, so none is left a zombie
@@ -64,7 +65,8 @@ struct ProgramRun {
 };
 
 // Runs the program and collects what it writes until it ends, or until the time limit, when it is
-// killed with everything it started (its session). Its end is seen when it comes, even while
+// killed with everything it started (its session). It is killed when this process ends too, also
+// when this process is killed outright: a helper must not run on for minutes after its host. Its end is seen when it comes, even while
 // something it started still holds its output open; what it left running is killed then too.
 ProgramRun RunProgram(const std::vector<std::string>& arguments, std::chrono::milliseconds timeLimit, ErrorStream errors);
 

@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <linux/close_range.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -53,11 +55,79 @@ int RouteStream(posix_spawn_file_actions_t& actions, int descriptor, int stream,
     return ::posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", nowhereMode, 0);
 }
 
+// The signals a started program gets at their defaults, whatever this process does with them.
+constexpr int kDefaultSignals[] = {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
+
+// As Spawn below, for a program that ends with this process: the kernel kills it when we end
+// (PR_SET_PDEATHSIG), which posix_spawn cannot ask for, so fork and exec, with nothing but
+// system calls between them.
+int SpawnEndingWithUs(const StartRequest& request, std::vector<char*>& argv, pid_t& pid)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+    const pid_t parent = ::getpid();
+    const bool searchPath = request.arguments.front().find('/') == std::string::npos;
+    pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return error;
+    }
+    if (pid == 0) {
+        int error = 0;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // we went before the line above took
+        ::setsid();
+        for (int signal : kDefaultSignals) ::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int input = ::open("/dev/null", O_RDONLY);
+        if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) error = errno;
+        const int output = request.outputDescriptor >= 0 ? request.outputDescriptor : ::open("/dev/null", O_WRONLY);
+        if (!error && (output < 0 || ::dup2(output, STDOUT_FILENO) < 0)) error = errno;
+        if (!error && request.errorDescriptor >= 0 && ::dup2(request.errorDescriptor, STDERR_FILENO) < 0) error = errno;
+        if (!error && !request.directory.empty() && ::chdir(request.directory.c_str()) != 0) error = errno;
+        if (!error) {
+            // Only the standard streams go across exec; the report pipe's closing there tells that
+            // it went well.
+            if (::close_range(STDERR_FILENO + 1, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+                for (int fd = STDERR_FILENO + 1; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+            if (searchPath) ::execvp(argv[0], argv.data());
+            else ::execv(argv[0], argv.data());
+            error = errno;
+        }
+        ssize_t ignored = ::write(report[1], &error, sizeof error);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got != static_cast<ssize_t>(sizeof error) || error == 0) return 0;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    return error;
+}
+
 // Starts the program and leaves waiting for it to the caller: 0 and its process id, or the errno.
 int Spawn(const StartRequest& request, pid_t& pid)
 {
     pid = -1;
     if (request.arguments.empty() || request.arguments.front().empty()) return ENOENT;
+    if (request.endsWithUs) {
+        std::vector<char*> argv;
+        for (const std::string& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        return SpawnEndingWithUs(request, argv, pid);
+    }
     SpawnSetup setup;
     if (!setup.Ready()) return ENOMEM;
     int failed = ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -75,9 +145,7 @@ int Spawn(const StartRequest& request, pid_t& pid)
     sigset_t defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2}) {
-        sigaddset(&defaults, signal);
-    }
+    for (int signal : kDefaultSignals) sigaddset(&defaults, signal);
     if (!failed) failed = ::posix_spawnattr_setsigmask(&setup.attributes, &none);
     if (!failed) failed = ::posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
     if (!failed) {
@@ -207,6 +275,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, std::chrono::mi
         request.arguments = arguments;
         request.outputDescriptor = writing.get();
         if (errors == ErrorStream::IntoTheOutput) request.errorDescriptor = writing.get();
+        request.endsWithUs = true;
         run.startError = Spawn(request, pid);
     }
     if (run.startError != 0) return run;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #ifndef DWGDELTA_DWG2DXF_DIR
@@ -92,7 +93,7 @@ struct Command {
     std::string name;        // for messages
 };
 
-ReadResult BuildCommand(const std::string& input, const std::string& output, Command& command)
+ReadResult BuildCommand(const std::string& input, const std::string& output, const std::string& counts, Command& command)
 {
     const arx::DwgConverterSettings settings = arx::GetDwgConverter();
     if (!settings.commandTemplate.empty()) {
@@ -133,11 +134,67 @@ ReadResult BuildCommand(const std::string& input, const std::string& output, Com
         return Failure(ReadStatus::IsDwg, "The DWG converter's script " + script + " is missing.");
     command.name = "LibreDWG";
     command.ourScript = true;
-    command.argv = {*node, "--liftoff-only", script, input, output};
+    command.argv = {*node, "--liftoff-only", script, input, output, counts};
     return {};
 }
 
-// mkdtemp makes the folder with mode 0700; it goes with everything in it when this goes.
+constexpr const char* kFolderPrefix = "dwgdelta-dwg-";
+constexpr const char* kHostFile = "host";  // in each folder: "PID START" of the host that made it
+// A folder without its host file is one being made right now, or one left by a host of before.
+constexpr auto kUnclaimedAge = std::chrono::minutes(1);
+
+// When the process started (clock ticks after boot, field 22 of /proc/PID/stat): with its id it
+// names one process, whatever is given the id later. Empty when there is no such process.
+std::string ProcessStart(pid_t pid)
+{
+    // Files of /proc tell no size: read as a stream.
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return {};
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos) return {};
+    // Fields from the state on, after the name in parentheses: the start is the 20th of them.
+    for (int field = 0; field < 20 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+    if (at == std::string::npos) return {};
+    return stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
+}
+
+std::string HostMark(pid_t pid) { return std::to_string(pid) + " " + ProcessStart(pid) + "\n"; }
+
+// Whether the host that made the folder has ended. A host killed outright leaves its conversion's
+// folder, with the copy of the user's drawing in it, behind.
+bool HostEnded(const std::string& folder, const struct stat& info)
+{
+    std::string mark;
+    if (ReadFileBytes(folder + "/" + kHostFile, mark).status != ReadStatus::Ok) {
+        const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime);
+        return age > kUnclaimedAge;
+    }
+    char* end = nullptr;
+    const long pid = std::strtol(mark.c_str(), &end, 10);
+    if (end == mark.c_str() || pid <= 0) return true;
+    return HostMark(static_cast<pid_t>(pid)) != mark;
+}
+
+// The folders of conversions whose host has ended go, where they are the user's own and no more
+// than folders: a link or someone else's folder of that name is left alone.
+void RemoveFoldersOfEndedHosts(const std::string& base)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0 || name.size() != std::strlen(kFolderPrefix) + 6) continue;
+        const std::string folder = entry.path().string();
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (!HostEnded(folder, info)) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+// mkdtemp makes the folder with mode 0700; it goes with everything in it when this goes. What
+// hosts that ended before their conversion did left behind goes first.
 class PrivateTemporaryFolder {
 public:
     PrivateTemporaryFolder()
@@ -145,9 +202,20 @@ public:
         std::string base = FromEnvironment("TMPDIR");
         if (base.empty()) base = "/tmp";
         if (base.back() != '/') base += '/';
-        std::string pattern = base + "dwgdelta-dwg-XXXXXX";
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-        else m_error = errno;
+        RemoveFoldersOfEndedHosts(base);
+        std::string pattern = base + kFolderPrefix + "XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            m_error = errno;
+            return;
+        }
+        m_path = pattern;
+        const std::string mark = HostMark(::getpid());
+        const int fd = ::open((m_path + "/" + kHostFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ssize_t ignored = ::write(fd, mark.data(), mark.size());
+            (void)ignored;
+            ::close(fd);
+        }
     }
     ~PrivateTemporaryFolder()
     {
@@ -221,20 +289,54 @@ ReadResult Outcome(const Command& command, const cadposix::ProgramRun& run, doub
     return Failure(ReadStatus::IsDwg, WithReason(who + " failed (exit status " + std::to_string(run.exitStatus) + ")", run.output));
 }
 
+// The script's counts: "TYPE READ CARRIED" a line. A file that does not read so is the script's
+// fault, not the drawing's.
+bool ReadCounts(const std::string& path, std::vector<DwgEntityCount>& counts)
+{
+    counts.clear();
+    std::string text;
+    if (ReadFileBytes(path, text).status != ReadStatus::Ok) return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        char type[256];
+        unsigned long read = 0, carried = 0;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "%255s %lu %lu %c", type, &read, &carried, &rest) != 3 || carried > read ||
+            read > UINT32_MAX)
+            return false;
+        counts.push_back({type, static_cast<uint32_t>(read), static_cast<uint32_t>(carried)});
+    }
+    return true;
+}
+
 }  // namespace
 
-ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes)
+std::vector<DwgEntityCount> LossesOf(const std::vector<DwgEntityCount>& counts)
 {
-    dxfBytes.clear();
+    std::vector<DwgEntityCount> losses;
+    for (const DwgEntityCount& count : counts)
+        if (count.carried < count.read) losses.push_back(count);
+    return losses;
+}
+
+ReadResult ConvertDwgToDxf(std::string_view dwgBytes, DwgConversion& conversion)
+{
+    conversion = DwgConversion{};
+    std::string& dxfBytes = conversion.dxfBytes;
     PrivateTemporaryFolder folder;
     if (folder.path().empty())
         return Failure(ReadStatus::FileAccessError, std::string("No temporary folder for the DWG conversion could be made: ") + std::strerror(folder.error()) + ".");
     // The converter sees only our own names: no outside text on its command line.
     const std::string input = folder.path() + "/drawing.dwg";
     const std::string output = folder.path() + "/drawing.dxf";
+    const std::string counts = folder.path() + "/drawing.counts";
 
     Command command;
-    ReadResult built = BuildCommand(input, output, command);
+    ReadResult built = BuildCommand(input, output, counts, command);
     if (built.status != ReadStatus::Ok) return built;
     if (!WriteNewFile(input, dwgBytes))
         return Failure(ReadStatus::FileAccessError, "The DWG file could not be copied into the temporary folder " + folder.path() + ".");
@@ -254,6 +356,15 @@ ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes)
     if (read.status != ReadStatus::Ok) {
         dxfBytes.clear();
         read.message = who + "'s DXF file cannot be read: " + read.message;
+        return read;
+    }
+    if (command.ourScript) {
+        // Without its counts nobody could tell what the DXF lacks.
+        if (!ReadCounts(counts, conversion.counts)) {
+            dxfBytes.clear();
+            return Failure(ReadStatus::IsDwg, who + " wrote no count of the entities it read.");
+        }
+        conversion.counted = true;
     }
     return read;
 }
