@@ -508,4 +508,27 @@ TEST(DiffGit, DwgRevisionsShowThroughBothDrivers)
     EXPECT_EQ(repository.Leftovers(), std::vector<std::string>());
 }
 
+TEST(DiffGit, WhatADwgConverterCouldNotReadIsSaidAndGitStillGetsZero)
+{
+    REQUIRE_DWG_CONVERTER();
+    const std::string lossy = std::filesystem::absolute(fixtures::SharedDrawings() + "/libredwg/r10_entities.dwg").lexically_normal().string();
+    const std::string whole = std::filesystem::absolute(fixtures::SharedDrawings() + "/ezdxf/807_1.dwg").lexically_normal().string();
+    if (!std::filesystem::exists(lossy) || !std::filesystem::exists(whole)) GTEST_SKIP() << "the shared DWG drawings are not here";
+    const std::string warning = "6 VERTEX entities of " + lossy + " could not be read and are not compared";
+    ScratchFolder dir;
+    const std::string hex(40, '1');
+    const ProgramRun git = RunTool(dir.Path(), {"part.dwg", lossy, hex, "100644", whole, hex, "100644"});
+    EXPECT_EQ(git.status, 0) << git.err;
+    EXPECT_EQ(git.out.rfind("diff --git a/part.dwg b/part.dwg\n", 0), 0u) << git.out;
+    EXPECT_TRUE(Holds(git.out, "\nWarning: " + warning + ".\n")) << git.out;
+    // Outside git the same comparison is trouble unless accepted.
+    EXPECT_EQ(RunTool(dir.Path(), {"-q", lossy, whole}).status, 2);
+
+    const ProgramRun text = RunProgram({ToolPath(), "--textconv", lossy}, {{"TMPDIR", dir.Path()}});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_FALSE(text.out.empty());
+    EXPECT_TRUE(Holds(text.err, "dwgdelta-diff: warning: " + warning + "\n")) << text.err;
+    EXPECT_FALSE(Holds(text.out, "could not be read")) << "the text holds the drawing only";
+}
+
 }  // namespace
