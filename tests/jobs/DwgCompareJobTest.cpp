@@ -6,7 +6,6 @@
 #include "settings/SettingsStore.h"
 
 #include <acdocman.h>
-#include <dbsymtb.h>
 #include <hostapp.h>
 
 #include <gtest/gtest.h>
@@ -66,27 +65,6 @@ protected:
     ConverterScope converter;  // LibreDWG, whatever the environment names
     std::string previousTmp;
 };
-
-std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db)
-{
-    std::vector<uint64_t> handles;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    if (!space) return handles;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        handles.push_back(id.handle().value());
-    }
-    delete it;
-    return handles;
-}
 
 class SharedDwg : public DwgCompareJob, public ::testing::WithParamInterface<std::string> {};
 
