@@ -1,6 +1,6 @@
 // The host window in the test's own process, on the X server where the run has one (offscreen
-// otherwise): one application object for the whole test program, a fresh window per test,
-// drawings opened through the command line.
+// otherwise): one application object for the whole test program, a fresh window per test, with a
+// temporary folder in the test's scratch folder, drawings opened through the command line.
 #pragma once
 
 #include "DrawingFixtures.h"
@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace hostwindow {
@@ -71,11 +72,13 @@ protected:
         window->show();
         static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
         QApplication::processEvents();
+        temporaryFolder.emplace(dir);
     }
     void TearDown() override
     {
         window.reset();
         QApplication::processEvents();
+        temporaryFolder.reset();
     }
 
     // Opens the drawing as the user would, on the command line; the document made current.
@@ -113,6 +116,8 @@ protected:
     }
 
     fixtures::ScratchDir dir;
+    // Set once the window shows (the application has its own folders by then).
+    std::optional<fixtures::TemporaryFolderScope> temporaryFolder;
     std::unique_ptr<HostWindow> window;
 };
 

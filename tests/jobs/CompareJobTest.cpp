@@ -1,5 +1,6 @@
 #include "DrawingFixtures.h"
 #include "DwgConverterFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CommandLineCompare.h"
 #include "jobs/CompareJob.h"
@@ -60,17 +61,11 @@ protected:
     {
         arx::SetCommandLine(&commandLine);
         SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
-        // The default base folder lies in the temporary folder: keep it inside the test's own.
-        std::filesystem::create_directory(dir.File("tmp"));
-        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
     }
     void TearDown() override
     {
         acDocManager->closeAll();
         arx::SetCommandLine(nullptr);
-        if (previousTmp.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTmp.c_str(), 1);
     }
     void UseResultFolder(const std::string& folder) { WriteSettingText("TempPath", folder); }
     void WriteSettingText(const std::string& key, const std::string& value)
@@ -79,8 +74,10 @@ protected:
     }
 
     ScratchDir dir;
+    // The default base folder lies in the temporary folder: keep it inside the test's own.
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
     ScriptedCommandLine commandLine;
-    std::string previousTmp;
 };
 
 TEST_F(CompareJob, CommandLineCompareWritesTheResultFolderAndShowsIt)

@@ -1,6 +1,7 @@
 // The compare job on real DWG files, which the host converts with LibreDWG: the plug-in reads them
 // as any drawing; a DWG that cannot be read says why on the line after the job's own message.
 #include "DwgConverterFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CompareJob.h"
 #include "settings/SettingsStore.h"
@@ -29,9 +30,6 @@ protected:
     {
         arx::SetCommandLine(&commandLine);
         SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
-        std::filesystem::create_directory(dir.File("tmp"));
-        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
         std::filesystem::create_directory(dir.File("results"));
         WriteSetting(ACRX_T("TempPath"), T(dir.File("results")).c_str());
     }
@@ -39,8 +37,6 @@ protected:
     {
         acDocManager->closeAll();
         arx::SetCommandLine(nullptr);
-        if (previousTmp.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTmp.c_str(), 1);
     }
     std::string ResultFolder(const std::string& drawing1) const
     {
@@ -61,9 +57,10 @@ protected:
     }
 
     ScratchDir dir;
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
     RecordingCommandLine commandLine;
     ConverterScope converter;  // LibreDWG, whatever the environment names
-    std::string previousTmp;
 };
 
 class SharedDwg : public DwgCompareJob, public ::testing::WithParamInterface<std::string> {};
