@@ -1,6 +1,7 @@
 // The host window in the test's own process, on the X server where the run has one (offscreen
-// otherwise): one application object for the whole test program, a fresh window per test, with a
-// temporary folder in the test's scratch folder, drawings opened through the command line.
+// otherwise): one application object for the whole test program, a fresh window per test, as a
+// session of its own (no docking bar's place remembered from another test, a temporary folder in
+// the test's scratch folder), drawings opened through the command line.
 #pragma once
 
 #include "DrawingFixtures.h"
@@ -13,6 +14,7 @@
 
 #include <acdocman.h>
 #include <aced.h>
+#include <afxqt.h>
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +69,7 @@ protected:
     void SetUp() override
     {
         Application();
+        cadmfc::ForgetDockBarPlaces();
         window = std::make_unique<HostWindow>();
         window->resize(1100, 800);
         window->show();
@@ -78,6 +81,7 @@ protected:
     {
         window.reset();
         QApplication::processEvents();
+        cadmfc::ForgetDockBarPlaces();
         temporaryFolder.reset();
     }
 
