@@ -174,7 +174,7 @@ TEST(DiffCi, IgnoreOptionsOfOneRunGoOverTheSettingsFileAndNeverIntoIt)
         for (const char* key : {"LAYER", "TEXTHEIGHT", "ZAXIS", "COLOR", "LINETYPE"}) flags += ignore[key].toBool() ? '1' : '0';
         EXPECT_EQ(flags, c.ignored);
         // The user's other settings still hold for the run: the colour of added entities.
-        char added[24];
+        char added[32];
         std::snprintf(added, sizeof added, ".ADD{background:#%06x}", aci::Rgb(5));
         EXPECT_TRUE(Holds(fixtures::ReadBytes(dir.File("diff.html")), added));
         // The settings file is as it was, and nothing was put beside it.
