@@ -39,10 +39,11 @@ StatedColour StatedColour::placedBy(const StatedColour& reference) const
 {
     StatedColour placed = *this;
     if (visibilityLayer == kReferenceLayer) placed.visibilityLayer = reference.visibilityLayer;
-    if (kind == kByBlock) {
+    if (kind == kByBlock || reference.forced) {
         placed.kind = reference.kind;
         placed.rgb = reference.rgb;
         placed.colourLayer = reference.colourLayer;
+        placed.forced = forced || reference.forced;
     } else if (kind == kLayerColour && colourLayer == kReferenceLayer) {
         // By layer on layer 0: the layer the reference lies on.
         placed.colourLayer = reference.visibilityLayer;

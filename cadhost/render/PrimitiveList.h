@@ -27,8 +27,11 @@ struct StatedColour {
     uint32_t rgb = 0xFFFFFF;
     int32_t colourLayer = kReferenceLayer;
     int32_t visibilityLayer = kReferenceLayer;  // whose on/off state decides whether it is drawn
+    // The colour of a regenerated dimension's part: what the part's block states gives way to it.
+    bool forced = false;
 
-    // The colour of an entity of a block as the reference (itself resolved this far) places it.
+    // The colour of an entity of a block as the reference (itself resolved this far) places it:
+    // by block, or whatever it is when the reference's colour is forced, the reference's.
     StatedColour placedBy(const StatedColour& reference) const;
 };
 
