@@ -43,6 +43,7 @@ void DrawingWindows::documentOpened(AcApDocument* document)
     view->setKeyboardTarget(m_keyboardTarget);
     connect(view, &DrawingView::cursorMoved, this, &DrawingWindows::cursorMoved);
     connect(view, &DrawingView::pointPicked, this, &DrawingWindows::pointPicked);
+    connect(view, &DrawingView::activationWanted, this, [this, view] { activate(view); });
 
     QMdiSubWindow* window = m_area->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -100,6 +101,18 @@ void DrawingWindows::windowActivated(QMdiSubWindow* window)
     if (m_activating || !window) return;
     AcApDocument* document = documentOf(window);
     if (!document) return;
+    if (acDocManager->mdiActiveDocument() != document || acDocManager->curDocument() != document) {
+        acDocManager->activateDocument(document);
+    }
+}
+
+void DrawingWindows::activate(DrawingView* view)
+{
+    AcApDocument* document = view->document();
+    QMdiSubWindow* window = document ? windowOf(document) : nullptr;
+    if (!window) return;
+    // As a click does: the window comes to the front and its document becomes the current one.
+    if (m_area->activeSubWindow() != window) m_area->setActiveSubWindow(window);
     if (acDocManager->mdiActiveDocument() != document || acDocManager->curDocument() != document) {
         acDocManager->activateDocument(document);
     }

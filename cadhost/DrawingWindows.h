@@ -44,6 +44,7 @@ protected:
 
 private:
     void windowActivated(QMdiSubWindow* window);
+    void activate(DrawingView* view);
     AcApDocument* documentOf(const QObject* window) const;
 
     QMdiArea* m_area;
