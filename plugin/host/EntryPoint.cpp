@@ -4,6 +4,7 @@
 #include "module/ModuleResourceScope.h"
 #include "module/ZoomTracker.h"
 #include "results/ResultDock.h"
+#include "results/ResultFolderCleanup.h"
 #include "results/TimerWnd.h"
 #include "settings/SettingsStore.h"
 
@@ -29,6 +30,7 @@ void InitApplication(void* appId)
 void UnloadApplication()
 {
     RemoveCommands();
+    DeleteResultsAtUnload();
     DestroyTimerWindow();
     DestroyResultPalette();
 }
