@@ -49,6 +49,7 @@ void DrawingWindows::documentOpened(AcApDocument* document)
     window->setAttribute(Qt::WA_DeleteOnClose);
     const QString path = QString::fromStdString(cadtext::ToUtf8(document->fileName()));
     window->setWindowTitle(QFileInfo(path).fileName());
+    window->setWindowIcon(m_icon);
     window->setToolTip(path);
     window->installEventFilter(this);
     // The window framework finds a document's frame among the area's windows by this.
@@ -84,6 +85,7 @@ void DrawingWindows::documentToBeClosed(AcApDocument* document)
     m_windows.erase(document);
     if (auto* view = qobject_cast<DrawingView*>(window->widget())) view->detachDocument();
     window->close();  // deletes itself; when the user closed it, it is closing already
+    if (m_windows.empty()) emit allClosed();
 }
 
 void DrawingWindows::viewChanged(AcApDocument* document)
