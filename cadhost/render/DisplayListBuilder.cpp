@@ -175,7 +175,7 @@ private:
     void addEntity(const EntityData& entity, uint32_t owner);
     void addReference(const EntityData& reference, uint32_t owner, const StatedColour& colour);
     void addDimension(const EntityData& dimension, uint32_t owner, const StatedColour& colour);
-    bool placesText(const std::basic_string<ACHAR>& blockName) const;
+    bool placesText(const std::basic_string<ACHAR>& blockName);
     void addRegeneratedDimension(const EntityData& dimension, uint32_t owner, const StatedColour& colour,
                                  const DimensionColours& overrides);
     void addAttributes(const EntityData& reference, uint32_t owner, const StatedColour& colour);
@@ -205,6 +205,7 @@ private:
     std::vector<BlockState> m_blockStates;
     std::unordered_map<QString, uint32_t> m_blockByName;  // kNoBlock: no block of that name
     std::vector<uint32_t> m_unread;
+    std::unordered_map<QString, bool> m_placesText;  // by block name: the arrowheads of every dimension
     size_t m_skipped = 0;
     // The attributes of the top-level reference being added, when they were read side by side.
     const std::vector<EntityData>* m_fetchedAttributes = nullptr;
@@ -533,8 +534,13 @@ void Builder::addDimension(const EntityData& dimension, uint32_t owner, const St
 }
 
 // Whether the block holds a text: in a dimension's block, the dimension's text made a block.
-bool Builder::placesText(const std::basic_string<ACHAR>& blockName) const
+bool Builder::placesText(const std::basic_string<ACHAR>& blockName)
 {
+    const QString key = NameKey(blockName);
+    auto known = m_placesText.find(key);
+    if (known != m_placesText.end()) return known->second;
+    bool& holds = m_placesText[key];
+    holds = false;
     AcDbBlockTableRecord* rawRecord = nullptr;
     if (!m_blockTable || blockName.empty() || m_blockTable->getAt(blockName.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) {
         return false;
@@ -548,7 +554,7 @@ bool Builder::placesText(const std::basic_string<ACHAR>& blockName) const
         ads_name name;
         if (it->getEntityId(id) != Acad::eOk || acdbGetAdsName(name, id) != RTNORM) continue;
         const EntityData entity(name);
-        if (IsText(entity.type())) return true;
+        if (IsText(entity.type())) return holds = true;
     }
     return false;
 }
