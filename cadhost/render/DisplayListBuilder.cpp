@@ -543,7 +543,8 @@ bool Builder::placesText(const std::basic_string<ACHAR>& blockName)
     if (!m_blockTable || blockName.empty() || m_blockTable->getAt(blockName.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) {
         return false;
     }
-    OpenObject<AcDbBlockTableRecord> record(rawRecord);
+    AcDbObjectPointer<AcDbBlockTableRecord> record;
+    record.acquire(rawRecord);
     AcDbBlockTableRecordIterator* rawIterator = nullptr;
     record->newIterator(rawIterator);
     std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
@@ -570,7 +571,8 @@ void Builder::addRegeneratedDimension(const EntityData& dimension, uint32_t owne
     }
     std::vector<AcDbObjectId> ids;
     {
-        OpenObject<AcDbBlockTableRecord> record(rawRecord);
+        AcDbObjectPointer<AcDbBlockTableRecord> record;
+        record.acquire(rawRecord);
         AcDbBlockTableRecordIterator* rawIterator = nullptr;
         record->newIterator(rawIterator);
         std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);

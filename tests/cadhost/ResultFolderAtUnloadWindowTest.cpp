@@ -82,7 +82,9 @@ TEST_F(ResultFolderAtUnload, AShownResultEndsAtUnloadAndItsFolderGoesWhenAutoDel
         EXPECT_EQ(acDocManager->documentCount(), 0) << "the result drawings close with the result";
         EXPECT_EQ(Exists(folder), c.folderStays);
         EXPECT_EQ(Exists(folder + "cmp.txt"), c.folderStays && !c.usersFile);
-        if (c.usersFile) EXPECT_EQ(fixtures::ReadBytes(folder + "notes.txt"), "mine");
+        if (c.usersFile) {
+            EXPECT_EQ(fixtures::ReadBytes(folder + "notes.txt"), "mine");
+        }
         std::filesystem::remove_all(folder);
         TString why;
         ASSERT_TRUE(acrxDynamicLinker->loadModule(fixtures::T(module).c_str(), why));

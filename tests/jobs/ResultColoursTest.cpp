@@ -246,7 +246,9 @@ TEST_F(ResultColours, RealDrawingsWithSharedAndNestedBlocksShowEveryEntityInItsS
         ASSERT_FALSE(folder.empty());
         // The shared definition really is placed by references of different statuses.
         EXPECT_TRUE(Handles(folder, RESULT_SECTION_DIFF).count(HandleText(modified)));
-        if (erased) EXPECT_TRUE(Handles(folder, RESULT_SECTION_DELETE).count(HandleText(erased)));
+        if (erased) {
+            EXPECT_TRUE(Handles(folder, RESULT_SECTION_DELETE).count(HandleText(erased)));
+        }
         EXPECT_EQ(Faults(folder, checked), std::vector<std::string>{});
     }
     if (drawings == 0) GTEST_SKIP() << "no shared drawing with shared or nested blocks";
