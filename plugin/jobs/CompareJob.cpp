@@ -118,8 +118,11 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     const TString resultPath1 = folder + drawing1Name;
     const TString resultPath2 = folder + drawing2Name;
     const TString resultFile = folder + resultFileName;
+    // Each run's result file holds that run's lines alone: an earlier run's entries beyond the new
+    // counts, or its counts over the entries of a run that died, would show two comparisons as one.
     // A result file that takes no writes fails the job before anything else is written.
-    if (!WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str())) {
+    if ((PathFileExists(resultFile.c_str()) && !DeleteFileInFolder(folder.c_str(), resultFileName.c_str())) ||
+        !WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str())) {
         ShowSaveFailure();
         return false;
     }

@@ -45,8 +45,8 @@ BOOL EnsurePrivateDirectoryW(const wchar_t* path);
 HANDLE HoldPrivateDirectoryA(const char* path);
 HANDLE HoldPrivateDirectoryW(const wchar_t* path);
 // Whether a file may be written under that name in the held folder now: the folder's path still
-// names the held folder, and the name is free or a plain file of the user's own (no link to follow,
-// no folder, device or FIFO).
+// names the held folder, and the name is free or a plain file of the user's own that the user may
+// write (no link to follow, no folder, device or FIFO, nothing made read-only).
 BOOL HeldDirectoryAcceptsFileA(HANDLE folder, const char* name);
 BOOL HeldDirectoryAcceptsFileW(HANDLE folder, const wchar_t* name);
 void ReleaseHeldDirectory(HANDLE folder);

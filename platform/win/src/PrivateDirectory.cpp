@@ -74,7 +74,9 @@ BOOL AcceptsFile(HANDLE handle, const std::string& name)
     if (::lstat(held.path.c_str(), &named) != 0 || !SameFile(folder, named)) return FALSE;
     struct stat file {};
     if (::fstatat(held.folder.get(), name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return S_ISREG(file.st_mode) && file.st_uid == ::geteuid() ? TRUE : FALSE;
+    if (!S_ISREG(file.st_mode) || file.st_uid != ::geteuid()) return FALSE;
+    // A file made read-only is not replaced behind its permission.
+    return ::faccessat(held.folder.get(), name.c_str(), W_OK, AT_EACCESS) == 0 ? TRUE : FALSE;
 }
 
 }  // namespace
