@@ -32,6 +32,14 @@
 #define IDS_DIRECTORY_INVALID 112
 #define IDS_NO_OWN_RESULT_FOLDER 113
 #define IDS_DIALOG_NEEDS_WINDOW 120
+// Why a result could not be saved: the line after IDS_SAVE_RESULT_FAILED, naming the file.
+#define IDS_SAVE_REASON_LINK 160
+#define IDS_SAVE_REASON_DENIED 161
+#define IDS_SAVE_REASON_DISK_FULL 162
+#define IDS_SAVE_REASON_TOO_LARGE 163
+#define IDS_SAVE_REASON_TOO_LONG 164
+#define IDS_SAVE_REASON_NOT_FOUND 165
+#define IDS_SAVE_REASON_OTHER 166
 // The dialogs, the folder mode and the About box.
 #define IDS_LABEL_DRAWING1 130
 #define IDS_LABEL_DRAWING2 131
