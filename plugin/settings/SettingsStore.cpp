@@ -5,6 +5,7 @@
 #include <standin_os.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,18 @@ int ReadSettingColour(const TCHAR* key, int defaultColour)
 void ReadSettingText(const TCHAR* key, const TCHAR* defaultText, TCHAR* buffer)
 {
     GetPrivateProfileString(kSection, key, defaultText, buffer, kTextBufferSize, g_settingsFilePath);
+}
+
+TString ReadSettingWholeText(const TCHAR* key, const TCHAR* defaultText)
+{
+    std::vector<TCHAR> buffer(kTextBufferSize);
+    for (;;) {
+        const DWORD length = GetPrivateProfileString(kSection, key, defaultText, buffer.data(),
+                                                     static_cast<DWORD>(buffer.size()), g_settingsFilePath);
+        // A value cut to the buffer fills it, short of a character's bytes at most.
+        if (length + 4 < buffer.size()) return TString(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 void WriteSetting(const TCHAR* key, const TCHAR* value)

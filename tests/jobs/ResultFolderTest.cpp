@@ -1,13 +1,6 @@
 // A result folder is one run's, whole: what an earlier run, a run that died or a full disk left is
 // never shown as part of the next run's result.
-#include "DrawingFixtures.h"
-
-#include "jobs/CompareJob.h"
-#include "settings/SettingsStore.h"
-
-#include <acdocman.h>
-#include <adslib.h>
-#include <hostapp.h>
+#include "JobFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,54 +19,11 @@
 #include <string>
 
 using namespace fixtures;
+using namespace jobs;
 
 namespace {
 
-// Everything the job prints, for the messages a case expects.
-class RecordingCommandLine : public arx::CommandLine {
-public:
-    std::string printed;
-    int readReply(const TString&, bool, TString&) override { return RTCAN; }
-    void print(const TString& text) override { printed += U(text); }
-};
-
-std::string Sample(const std::string& name)
-{
-    return std::string(DWGDELTA_SOURCE_DIR) + "/samples/" + name;
-}
-
-class ResultFolder : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        arx::SetCommandLine(&commandLine);
-        SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
-        std::filesystem::create_directory(dir.File("results"));
-        WriteSetting(SETTING_TEMPPATH, T(results()).c_str());
-        std::filesystem::create_directory(dir.File("tmp"));
-        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        acDocManager->closeAll();
-        arx::SetCommandLine(nullptr);
-        if (previousTmp.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTmp.c_str(), 1);
-    }
-
-    std::string results() const { return dir.File("results"); }
-    // The result folder of the samples' drawing 1, with its separator.
-    std::string folder() const { return results() + "/compare_plan-rev1_dxf/"; }
-    bool Compare(const std::string& drawing1, const std::string& drawing2)
-    {
-        return RunCompareJob(T(drawing1).c_str(), T(drawing2).c_str(), false);
-    }
-
-    ScratchDir dir;
-    RecordingCommandLine commandLine;
-    std::string previousTmp;
-};
+using ResultFolder = JobTest;
 
 // The first lines of every result file of the samples' result folder.
 std::string FileSection(const std::string& folder)
