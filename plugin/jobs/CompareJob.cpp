@@ -17,6 +17,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,12 @@ TString SaveFailureReason(DWORD error, const TString& path)
 }
 
 // "Save result file failed." and why, for the file that could not be written. The last error is
-// taken first, before anything else can change it.
+// taken first, before anything else can change it. A write that failed for want of memory ends the
+// job as every allocation failure does.
 void ShowSaveFailure(const TString& path)
 {
     const DWORD error = GetLastError();
+    if (error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
     ModuleResourceScope resources;
     TString text = ModuleString(IDS_SAVE_RESULT_FAILED);
     const TString reason = SaveFailureReason(error, path);
@@ -74,9 +77,30 @@ void ShowNoOwnBaseFolder()
     ShowJobMessage(text);
 }
 
+void ShowNotEnoughMemory(const TCHAR* drawing1Path, const TCHAR* drawing2Path)
+{
+    ModuleResourceScope resources;
+    CString text;
+    text.Format(ModuleString(IDS_NOT_ENOUGH_MEMORY).c_str(), drawing1Path, drawing2Path);
+    ShowJobMessage(text);
+}
+
 // The result folder, held by this job from its making to the job's end: another job for the same
 // file name (another host, a script) waits, so that each result is one run's and what is shown is
 // that run's. A folder made here that never received a result goes again.
+// A held folder's handle, let go on every way out, a constructor's that throws included.
+class HeldHandle {
+public:
+    explicit HeldHandle(HANDLE held) : m_held(held) {}
+    ~HeldHandle() { ReleaseHeldDirectory(m_held); }
+    HeldHandle(const HeldHandle&) = delete;
+    HeldHandle& operator=(const HeldHandle&) = delete;
+    HANDLE get() const { return m_held; }
+
+private:
+    HANDLE m_held;
+};
+
 class HeldResultFolder {
 public:
     explicit HeldResultFolder(const TString& folder)
@@ -85,20 +109,23 @@ public:
     }
     ~HeldResultFolder()
     {
-        ReleaseHeldDirectory(m_held);
-        if (!m_existed && !m_replaced) RemoveDirectory(m_path.c_str());  // only while empty
+        try {
+            if (!m_existed && !m_replaced) RemoveDirectory(m_path.c_str());  // only while empty
+        } catch (...) {
+            // Unwinding an allocation failure: an empty folder stays, which the next run takes.
+        }
     }
     HeldResultFolder(const HeldResultFolder&) = delete;
     HeldResultFolder& operator=(const HeldResultFolder&) = delete;
 
-    bool isHeld() const { return m_held != INVALID_HANDLE_VALUE; }
-    HANDLE handle() const { return m_held; }
+    bool isHeld() const { return m_held.get() != INVALID_HANDLE_VALUE; }
+    HANDLE handle() const { return m_held.get(); }
     // The first of the names that is neither free nor a plain, writable file of the user's own
     // (a link a write would follow, another user's file, a folder), or null when all are.
     const TString* refusedName(std::initializer_list<const TString*> names) const
     {
         for (const TString* name : names) {
-            if (!HeldDirectoryAcceptsFile(m_held, name->c_str())) return name;
+            if (!HeldDirectoryAcceptsFile(m_held.get(), name->c_str())) return name;
         }
         return nullptr;
     }
@@ -107,8 +134,8 @@ public:
 private:
     TString m_path;
     bool m_existed;
-    HANDLE m_held;
     bool m_replaced = false;
+    HeldHandle m_held;
 };
 
 // Where the run writes: a staging folder beside the result folder, the run's alone, which takes the
@@ -120,28 +147,34 @@ public:
     StagedResultFolder(const HeldResultFolder& held, const TString& ownNames)
         : m_staged(held.isHeld() ? StageHeldDirectory(held.handle(), ownNames.c_str()) : INVALID_HANDLE_VALUE)
     {
-        if (!isHeld()) return;
-        std::vector<TCHAR> path(GetHeldDirectoryPath(m_staged, nullptr, 0) + 1);
-        GetHeldDirectoryPath(m_staged, path.data(), static_cast<DWORD>(path.size()));
-        m_path = path.data();
+        if (m_staged.get() == INVALID_HANDLE_VALUE) return;
+        // Asked for its size first; a path that cannot be had leaves the folder unused, for a
+        // relative path would put the files in whatever folder is current.
+        const DWORD size = GetHeldDirectoryPath(m_staged.get(), nullptr, 0);
+        std::vector<TCHAR> path(size + 1);
+        if (size > 0 && GetHeldDirectoryPath(m_staged.get(), path.data(), size) + 1 == size) {
+            m_path = path.data();
+        } else if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+            throw std::bad_alloc();
+        }
     }
-    ~StagedResultFolder() { ReleaseHeldDirectory(m_staged); }
-    StagedResultFolder(const StagedResultFolder&) = delete;
-    StagedResultFolder& operator=(const StagedResultFolder&) = delete;
 
-    bool isHeld() const { return m_staged != INVALID_HANDLE_VALUE; }
+    bool isHeld() const { return !m_path.empty(); }
     // Where a file of the run goes, ending in the separator.
     const TString& path() const { return m_path; }
-    bool acceptsFile(const TString& name) const { return HeldDirectoryAcceptsFile(m_staged, name.c_str()) != FALSE; }
+    bool acceptsFile(const TString& name) const
+    {
+        return HeldDirectoryAcceptsFile(m_staged.get(), name.c_str()) != FALSE;
+    }
     bool replace(HeldResultFolder& held)
     {
-        if (!ReplaceHeldDirectory(held.handle(), m_staged)) return false;
+        if (!ReplaceHeldDirectory(held.handle(), m_staged.get())) return false;
         held.noteReplaced();
         return true;
     }
 
 private:
-    HANDLE m_staged;
+    HeldHandle m_staged;
     TString m_path;
 };
 
@@ -163,7 +196,9 @@ TString ResultFolderFor(const TCHAR* drawing1Path, const TString& baseFolder)
     return baseFolder + _T("compare_") + ResultLabelFor(drawing1Path) + PATH_SEPARATOR_TEXT;
 }
 
-bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool showResult)
+namespace {
+
+bool CompareIntoResultFolder(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool showResult)
 {
     // Drawing 2 first: when both fail, only its message is printed.
     std::unique_ptr<AcDbDatabase> newDrawing = ReadDrawing(drawing2Path);
@@ -188,6 +223,8 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     const TString resultFile = folder + resultFileName;
     // Made here unless it exists; a link, another user's folder or a file in its place is refused,
     // and so is an earlier result whose files a link or something else than a file of ours holds.
+    // Each step starts with no last error, so that a failure says only what that step met.
+    SetLastError(ERROR_SUCCESS);
     HeldResultFolder held(folder);
     if (!held.isHeld()) {
         ShowSaveFailure(folder);
@@ -198,6 +235,7 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
         return false;
     }
     TString ownNames = drawing1Name + TCHAR(0) + drawing2Name + TCHAR(0) + resultFileName + TCHAR(0);
+    SetLastError(ERROR_SUCCESS);
     StagedResultFolder staged(held, ownNames);
     if (!staged.isHeld()) {
         ShowSaveFailure(folder);
@@ -206,6 +244,7 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     const TString stagedResultFile = staged.path() + resultFileName;
     // Each run's result file holds that run's lines alone, from its first write: a result file that
     // takes no writes fails the job before anything else is written.
+    SetLastError(ERROR_SUCCESS);
     if (!staged.acceptsFile(resultFileName) ||
         !WriteResultFilePaths(resultPath1.c_str(), resultPath2.c_str(), stagedResultFile.c_str())) {
         ShowSaveFailure(resultFile);
@@ -213,6 +252,7 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     }
 
     bool resultWritten = false;
+    SetLastError(ERROR_SUCCESS);
     {
         ModuleResourceScope resources;
         WaitIndicator wait(ResultLabelFor(drawing1Path).c_str());
@@ -224,16 +264,19 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
         return false;
     }
 
+    SetLastError(ERROR_SUCCESS);
     if (!staged.acceptsFile(drawing1Name) || oldDrawing->saveAs((staged.path() + drawing1Name).c_str()) != Acad::eOk) {
         ShowSaveFailure(resultPath1);
         return false;
     }
+    SetLastError(ERROR_SUCCESS);
     if (!staged.acceptsFile(drawing2Name) || newDrawing->saveAs((staged.path() + drawing2Name).c_str()) != Acad::eOk) {
         ShowSaveFailure(resultPath2);
         return false;
     }
     oldDrawing.reset();
     newDrawing.reset();
+    SetLastError(ERROR_SUCCESS);
     if (!staged.replace(held)) {
         ShowSaveFailure(folder);
         return false;
@@ -241,4 +284,19 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     // Still held: what is shown is read from this run's files.
     if (showResult) ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
     return true;
+}
+
+}  // namespace
+
+bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool showResult)
+{
+    // Any allocation that fails ends the job here, once the drawings and everything else it held
+    // are released: the result folder is as it was (or this run's, whole, when only showing it
+    // failed), and the host goes on.
+    try {
+        return CompareIntoResultFolder(drawing1Path, drawing2Path, showResult);
+    } catch (const std::bad_alloc&) {
+        ShowNotEnoughMemory(drawing1Path, drawing2Path);
+        return false;
+    }
 }

@@ -41,6 +41,8 @@
 #define IDS_SAVE_REASON_NOT_FOUND 165
 #define IDS_SAVE_REASON_OTHER 166
 #define IDS_PATH_TOO_LONG 170
+#define IDS_NOT_ENOUGH_MEMORY 171
+#define IDS_NOT_ENOUGH_MEMORY_TO_SHOW 172
 // The dialogs, the folder mode and the About box.
 #define IDS_LABEL_DRAWING1 130
 #define IDS_LABEL_DRAWING2 131

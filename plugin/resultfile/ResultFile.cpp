@@ -1,10 +1,13 @@
 #include "resultfile/ResultFile.h"
 
+#include "module/CheckedProfileRead.h"
+
 #include <standin_os.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace {
@@ -40,8 +43,10 @@ std::vector<int> EntryNumbersInFile(const TCHAR* section, int count, const TCHAR
 {
     std::vector<TCHAR> names(4096);
     for (;;) {
-        DWORD length = GetPrivateProfileString(section, nullptr, _T(""), names.data(),
-                                               static_cast<DWORD>(names.size()), resultFilePath);
+        DWORD length = CheckedProfileRead([&] {
+            return GetPrivateProfileString(section, nullptr, _T(""), names.data(), static_cast<DWORD>(names.size()),
+                                           resultFilePath);
+        });
         if (length + 2 < names.size()) break;
         names.resize(names.size() * 2);  // the list was cut to the buffer
     }
@@ -87,13 +92,16 @@ std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resu
 {
     std::vector<ResultRow> rows;
     // A negative count (only a hand edit makes one) means no entries.
-    const int count = static_cast<int>(GetPrivateProfileInt(RESULT_SECTION_COUNT, section, 0, resultFilePath));
+    const int count = static_cast<int>(
+        CheckedProfileRead([&] { return GetPrivateProfileInt(RESULT_SECTION_COUNT, section, 0, resultFilePath); }));
     if (count <= 0) return rows;
 
     for (int number : EntryNumbersInFile(section, count, resultFilePath)) {
         TCHAR value[kValueBufferSize] = {0};
-        GetPrivateProfileString(section, DecimalText(number).c_str(), _T(""), value, kValueBufferSize,
-                                resultFilePath);
+        const TString key = DecimalText(number);
+        CheckedProfileRead([&] {
+            return GetPrivateProfileString(section, key.c_str(), _T(""), value, kValueBufferSize, resultFilePath);
+        });
         const TString entry(value);
         const size_t underscore = entry.find(_T('_'));
         if (underscore == TString::npos) continue;
@@ -103,13 +111,20 @@ std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resu
 }
 
 DeferredResultWrites::DeferredResultWrites(const TCHAR* resultFilePath)
-    : m_path(resultFilePath ? resultFilePath : _T(""))
+    : m_path(resultFilePath ? resultFilePath : _T("")), m_uncaught(std::uncaught_exceptions())
 {
     m_deferred = !m_path.empty() && BeginDeferredProfileWrites(m_path.c_str());
 }
 
 DeferredResultWrites::~DeferredResultWrites()
 {
+    // Left by an exception (an allocation that failed): what is held is half a result, and stays
+    // unwritten.
+    if (m_deferred && std::uncaught_exceptions() > m_uncaught) {
+        m_deferred = false;
+        CancelDeferredProfileWrites(m_path.c_str());
+        return;
+    }
     finish();
 }
 

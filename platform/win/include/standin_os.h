@@ -17,12 +17,17 @@ BOOL BeginDeferredProfileWritesA(const char* fileName);
 BOOL EndDeferredProfileWritesA(const char* fileName);
 BOOL BeginDeferredProfileWritesW(const wchar_t* fileName);
 BOOL EndDeferredProfileWritesW(const wchar_t* fileName);
+// Drops the held writes: the file stays as it was before the begin call.
+BOOL CancelDeferredProfileWritesA(const char* fileName);
+BOOL CancelDeferredProfileWritesW(const wchar_t* fileName);
 #ifdef CAD_UNICODE
 #define BeginDeferredProfileWrites BeginDeferredProfileWritesW
 #define EndDeferredProfileWrites EndDeferredProfileWritesW
+#define CancelDeferredProfileWrites CancelDeferredProfileWritesW
 #else
 #define BeginDeferredProfileWrites BeginDeferredProfileWritesA
 #define EndDeferredProfileWrites EndDeferredProfileWritesA
+#define CancelDeferredProfileWrites CancelDeferredProfileWritesA
 #endif
 
 // ---- Private folders -----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,22 +94,27 @@ bool IsOwnEntry(std::string_view entry, const std::vector<std::string>& ownNames
     return false;
 }
 
+struct ListingClose {
+    void operator()(DIR* listing) const { ::closedir(listing); }
+};
+
+// The names in an open folder. The listing is closed on every way out: it shares the folder's
+// lock, and one left open would keep the folder held.
 std::vector<std::string> EntriesOf(int folder)
 {
     std::vector<std::string> names;
     const int listed = ::dup(folder);
     if (listed < 0) return names;
-    DIR* listing = ::fdopendir(listed);
+    std::unique_ptr<DIR, ListingClose> listing(::fdopendir(listed));
     if (!listing) {
         ::close(listed);
         return names;
     }
-    ::rewinddir(listing);
-    while (const dirent* entry = ::readdir(listing)) {
+    ::rewinddir(listing.get());
+    while (const dirent* entry = ::readdir(listing.get())) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
-    ::closedir(listing);
     return names;
 }
 
@@ -280,8 +286,13 @@ BOOL Replace(HANDLE heldHandle, HANDLE stagedHandle)
     staged.replaced = true;
     staged.path = held.path;
     if (earlierName.empty()) return TRUE;
-    held.path = ParentOf(held.path) + "/" + earlierName;
-    DisposeOfFolder(parent.get(), earlierName, held.folder.get(), staged.ownNames, staged.folder.get());
+    // The new folder is in place: an earlier one that cannot be removed now is what a dead writer
+    // leaves, for the next writer to remove.
+    try {
+        held.path = ParentOf(held.path) + "/" + earlierName;
+        DisposeOfFolder(parent.get(), earlierName, held.folder.get(), staged.ownNames, staged.folder.get());
+    } catch (...) {
+    }
     errno = 0;
     return TRUE;
 }

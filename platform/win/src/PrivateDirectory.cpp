@@ -119,34 +119,52 @@ bool StillNamesHeldFolder(const HeldDirectory& held)
 
 }  // namespace cadwin
 
+// No exception leaves these calls: a failed allocation is a failure for want of memory.
+template <typename Result, typename Body>
+Result WithoutExceptions(Result failure, Body body)
+{
+    try {
+        return body();
+    } catch (...) {
+        errno = ENOMEM;
+        return failure;
+    }
+}
+
 BOOL EnsurePrivateDirectoryA(const char* path)
 {
-    return path && OpenPrivate(WithoutTrailingSeparators(path)).get() >= 0 ? TRUE : FALSE;
+    return WithoutExceptions(BOOL(FALSE), [&] {
+        return path && OpenPrivate(WithoutTrailingSeparators(path)).get() >= 0 ? TRUE : FALSE;
+    });
 }
 
 BOOL EnsurePrivateDirectoryW(const wchar_t* path)
 {
-    return path ? EnsurePrivateDirectoryA(cadtext::Utf8FromWide(path).c_str()) : FALSE;
+    return WithoutExceptions(BOOL(FALSE), [&] {
+        return path ? EnsurePrivateDirectoryA(cadtext::Utf8FromWide(path).c_str()) : FALSE;
+    });
 }
 
 HANDLE HoldPrivateDirectoryA(const char* path)
 {
-    return path ? Hold(path) : INVALID_HANDLE_VALUE;
+    return WithoutExceptions(INVALID_HANDLE_VALUE, [&] { return path ? Hold(path) : INVALID_HANDLE_VALUE; });
 }
 
 HANDLE HoldPrivateDirectoryW(const wchar_t* path)
 {
-    return path ? Hold(cadtext::Utf8FromWide(path)) : INVALID_HANDLE_VALUE;
+    return WithoutExceptions(INVALID_HANDLE_VALUE,
+                             [&] { return path ? Hold(cadtext::Utf8FromWide(path)) : INVALID_HANDLE_VALUE; });
 }
 
 BOOL HeldDirectoryAcceptsFileA(HANDLE folder, const char* name)
 {
-    return name ? AcceptsFile(folder, name) : FALSE;
+    return WithoutExceptions(BOOL(FALSE), [&] { return name ? AcceptsFile(folder, name) : FALSE; });
 }
 
 BOOL HeldDirectoryAcceptsFileW(HANDLE folder, const wchar_t* name)
 {
-    return name ? AcceptsFile(folder, cadtext::Utf8FromWide(name)) : FALSE;
+    return WithoutExceptions(BOOL(FALSE),
+                             [&] { return name ? AcceptsFile(folder, cadtext::Utf8FromWide(name)) : FALSE; });
 }
 
 void ReleaseHeldDirectory(HANDLE folder)
@@ -155,7 +173,12 @@ void ReleaseHeldDirectory(HANDLE folder)
     auto* held = static_cast<HeldDirectory*>(folder);
     // The last error stays what the call before said: releasing is what every way out does.
     const int error = errno;
-    if (held->staged && !held->replaced) cadwin::RemoveUnusedStaging(*held);
+    // Called on every way out, an allocation failure's unwinding included. A staging folder that
+    // cannot be removed now is what a dead writer leaves: the next writer removes it.
+    try {
+        if (held->staged && !held->replaced) cadwin::RemoveUnusedStaging(*held);
+    } catch (...) {
+    }
     // Closing the descriptor lets the lock go.
     delete held;
     errno = error;

@@ -474,14 +474,36 @@ BOOL EndDeferredProfileWritesA(const char* fileName)
     });
 }
 
+BOOL CancelDeferredProfileWritesA(const char* fileName)
+{
+    return Guarded(BOOL(FALSE), [&] {
+        if (!Deferred(fileName)) return FALSE;
+        DeferredFiles().erase(DeferredFiles().find(std::string_view(fileName)));
+        cadwin::NoteProfileChange();
+        return TRUE;
+    });
+}
+
 BOOL BeginDeferredProfileWritesW(const wchar_t* fileName)
 {
-    auto narrow = Narrow(fileName);
-    return BeginDeferredProfileWritesA(Pointer(narrow));
+    return Guarded(BOOL(FALSE), [&] {
+        auto narrow = Narrow(fileName);
+        return BeginDeferredProfileWritesA(Pointer(narrow));
+    });
 }
 
 BOOL EndDeferredProfileWritesW(const wchar_t* fileName)
 {
-    auto narrow = Narrow(fileName);
-    return EndDeferredProfileWritesA(Pointer(narrow));
+    return Guarded(BOOL(FALSE), [&] {
+        auto narrow = Narrow(fileName);
+        return EndDeferredProfileWritesA(Pointer(narrow));
+    });
+}
+
+BOOL CancelDeferredProfileWritesW(const wchar_t* fileName)
+{
+    return Guarded(BOOL(FALSE), [&] {
+        auto narrow = Narrow(fileName);
+        return CancelDeferredProfileWritesA(Pointer(narrow));
+    });
 }
