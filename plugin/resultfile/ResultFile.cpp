@@ -41,14 +41,17 @@ bool IsEntryKey(const TString& key, int count, int& number)
 // keys the file holds, so a hand-edited count (2147483647, say) costs nothing.
 std::vector<int> EntryNumbersInFile(const TCHAR* section, int count, const TCHAR* resultFilePath)
 {
-    std::vector<TCHAR> names(4096);
+    // Room for the names "0" to count - 1 at the first try (a hand-edited count gets no more than a
+    // few megabytes), and four times as much at each try after: each try lists the whole section.
+    const size_t expected = static_cast<size_t>(std::min(count, 1 << 20)) * (DecimalText(count).size() + 1) + 2;
+    std::vector<TCHAR> names(std::max<size_t>(4096, expected));
     for (;;) {
         DWORD length = CheckedProfileRead([&] {
             return GetPrivateProfileString(section, nullptr, _T(""), names.data(), static_cast<DWORD>(names.size()),
                                            resultFilePath);
         });
         if (length + 2 < names.size()) break;
-        names.resize(names.size() * 2);  // the list was cut to the buffer
+        names.resize(names.size() * 4);  // the list was cut to the buffer
     }
     std::vector<int> numbers;
     for (const TCHAR* name = names.data(); *name; name += _tcslen(name) + 1) {
