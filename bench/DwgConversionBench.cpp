@@ -61,9 +61,10 @@ int main(int argc, char** argv)
     std::vector<double> conversions, loads;
     size_t dxfSize = 0, tags = 0;
     for (int run = 0; run < runs; ++run) {
-        std::string dxfBytes;
+        dxf::DwgConversion conversion;
+        std::string& dxfBytes = conversion.dxfBytes;
         auto start = Clock::now();
-        const dxf::ReadResult converted = dxf::ConvertDwgToDxf(dwg, dxfBytes);
+        const dxf::ReadResult converted = dxf::ConvertDwgToDxf(dwg, conversion);
         conversions.push_back(Seconds(Clock::now() - start));
         if (converted.status != dxf::ReadStatus::Ok) {
             std::fprintf(stderr, "%s\n", converted.message.c_str());

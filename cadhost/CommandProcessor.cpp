@@ -5,7 +5,9 @@
 #include <aced.h>
 #include <adslib.h>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -15,6 +17,24 @@ TString Trim(const TString& text)
     if (first == TString::npos) return TString();
     size_t last = text.find_last_not_of(_T(" \t\r"));
     return text.substr(first, last - first + 1);
+}
+
+// A command's printed text as the lines the command line ends up showing. A line that holds a
+// carriage return before its end was written to be rewritten in place (progress): once the command
+// is over it says nothing, and neither does a blank line.
+std::vector<std::string> MessageLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find('\r') != std::string::npos || line.find_first_not_of(" \t") == std::string::npos) continue;
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 }  // namespace
@@ -33,6 +53,20 @@ CommandProcessor::~CommandProcessor()
 void CommandProcessor::print(const TString& text)
 {
     if (text.empty()) return;
+    const std::string utf8 = cadtext::ToUtf8(text);
+    if (!m_recordings.empty()) m_recordings.back().text += utf8;
+    m_output(utf8);
+    m_atLineStart = text.back() == _T('\n');
+}
+
+void CommandProcessor::show(const TString& text)
+{
+    if (text.empty()) return;
+    // The command's next text starts a line of its own in its messages, as it does on the screen.
+    if (!m_recordings.empty()) {
+        std::string& recorded = m_recordings.back().text;
+        if (!recorded.empty() && recorded.back() != '\n') recorded += '\n';
+    }
     m_output(cadtext::ToUtf8(text));
     m_atLineStart = text.back() == _T('\n');
 }
@@ -40,7 +74,52 @@ void CommandProcessor::print(const TString& text)
 void CommandProcessor::reportError(const TString& message)
 {
     ++m_errors;
+    if (!m_recordings.empty()) ++m_recordings.back().errors;
     print(_T("\n") + message);
+}
+
+void CommandProcessor::beginRecording(const std::string& name)
+{
+    Recording recording;
+    recording.outcome.name = name;
+    recording.documentsOpenedBefore = acDocManager->openedCount();
+    m_recordings.push_back(std::move(recording));
+}
+
+void CommandProcessor::endRecording(bool threw, bool cancelled, bool unknown)
+{
+    Recording recording = std::move(m_recordings.back());
+    m_recordings.pop_back();
+    auto outcome = std::make_unique<CommandOutcome>(std::move(recording.outcome));
+    // The input that ends inside a prompt is reported as an error as well: a cancel all the same.
+    if (unknown) outcome->end = CommandOutcome::kUnknown;
+    else if (threw) outcome->end = CommandOutcome::kFailed;
+    else if (cancelled) outcome->end = CommandOutcome::kCancelled;
+    else if (recording.errors > 0) outcome->end = CommandOutcome::kFailed;
+    else outcome->end = CommandOutcome::kEnded;
+    outcome->messages = MessageLines(recording.text);
+    std::vector<const AcApDocument*> opened;
+    std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
+    for (; it && !it->done(); it->step()) {
+        if (it->document()->openNumber() > recording.documentsOpenedBefore) opened.push_back(it->document());
+    }
+    std::sort(opened.begin(), opened.end(),
+              [](const AcApDocument* a, const AcApDocument* b) { return a->openNumber() < b->openNumber(); });
+    for (const AcApDocument* document : opened) outcome->openedDocuments.push_back(cadtext::ToUtf8(document->fileName()));
+    m_lastOutcome = std::move(outcome);
+    if (m_outcomeListener) m_outcomeListener(*m_lastOutcome);
+}
+
+void CommandProcessor::runAs(const std::string& name, const std::function<void()>& work)
+{
+    beginRecording(name);
+    try {
+        work();
+    } catch (...) {
+        endRecording(true, false);
+        throw;
+    }
+    endRecording(false, false);
 }
 
 bool CommandProcessor::takeToken(bool allowBlanks, TString& token)
@@ -75,7 +154,7 @@ bool CommandProcessor::takeToken(bool allowBlanks, TString& token)
 int CommandProcessor::readReply(const TString& prompt, bool allowBlanks, TString& reply)
 {
     for (;;) {
-        print(prompt);
+        show(prompt);
         if (!takeToken(allowBlanks, reply)) {
             TString line;
             const LineSource::Status status = m_source.nextLine(line);
@@ -86,7 +165,7 @@ int CommandProcessor::readReply(const TString& prompt, bool allowBlanks, TString
                 return RTCAN;
             }
             if (status == LineSource::kCancelled) {
-                print(_T("*Cancel*\n"));
+                show(_T("*Cancel*\n"));
                 if (!m_cancelled.empty()) m_cancelled.back() = true;
                 return RTCAN;
             }
@@ -95,9 +174,9 @@ int CommandProcessor::readReply(const TString& prompt, bool allowBlanks, TString
             m_havePending = true;
             takeToken(allowBlanks, reply);
         }
-        print(_T(" ") + reply + _T("\n"));
+        show(_T(" ") + reply + _T("\n"));
         if (reply == _T("^C") || reply == _T("\x1b")) {
-            print(_T("*Cancel*\n"));
+            show(_T("*Cancel*\n"));
             if (!m_cancelled.empty()) m_cancelled.back() = true;
             return RTCAN;
         }
@@ -130,6 +209,7 @@ void CommandProcessor::runCommand(const AcEdCommand& command)
 {
     const TString name = command.globalName;
     AcEditor* editor = acedEditor;
+    beginRecording(cadtext::ToUtf8(name));
     m_cancelled.push_back(false);
     acDocManager->enterCommand();
     editor->sendCommandWillStart(name.c_str());
@@ -149,6 +229,8 @@ void CommandProcessor::runCommand(const AcEdCommand& command)
     if (failed) editor->sendCommandFailed(name.c_str());
     else if (cancelled) editor->sendCommandCancelled(name.c_str());
     else editor->sendCommandEnded(name.c_str());
+    // What the reactors print as it ends belongs to it too.
+    endRecording(failed, cancelled);
 }
 
 void CommandProcessor::executeLine(const TString& line)
@@ -167,13 +249,15 @@ void CommandProcessor::executeLine(const TString& line)
             }
             continue;
         }
-        if (!m_atLineStart) print(_T("\n"));
-        print(_T("Command: ") + name + _T("\n"));
+        if (!m_atLineStart) show(_T("\n"));
+        show(_T("Command: ") + name + _T("\n"));
         TString lookup = name;
         if (lookup[0] == _T('\'') || lookup[0] == _T('_')) lookup = lookup.substr(1);
         AcEdCommand* command = acedRegCmds->lookupCmd(lookup.c_str());
         if (!command) {
+            beginRecording(cadtext::ToUtf8(lookup));
             reportError(_T("Unknown command \"") + lookup + _T("\"."));
+            endRecording(false, false, true);
             m_pending.clear();
             m_havePending = false;
             return;
@@ -189,6 +273,6 @@ bool CommandProcessor::runAll()
         if (!line.empty() && line.back() == _T('\r')) line.pop_back();
         executeLine(line);
     }
-    if (!m_atLineStart) print(_T("\n"));
+    if (!m_atLineStart) show(_T("\n"));
     return m_errors == 0;
 }

@@ -7,6 +7,8 @@
 #include <standin_os.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 class AcEdCommand;
@@ -21,6 +23,25 @@ public:
     };
     virtual ~LineSource() = default;
     virtual Status nextLine(TString& line) = 0;
+};
+
+// What one command came to, as the host saw it run: how it ended, what it said and which drawings
+// it opened. A script's caller reads this rather than the command line's text. Texts are UTF-8.
+struct CommandOutcome {
+    enum End {
+        kEnded,      // it ran to its end
+        kCancelled,  // a prompt was cancelled (Esc, ^C, or the input ended inside it)
+        kFailed,     // it threw, or the host reported an error while it ran
+        kUnknown,    // no command has that name: nothing ran
+    };
+    std::string name;  // the command's global name; for kUnknown, the name asked for
+    End end = kEnded;
+    // What it printed, line by line as the command line ends up showing it, and the errors the host
+    // reported about it; not the prompts and replies, blank lines, or lines written to be rewritten
+    // in place (progress).
+    std::vector<std::string> messages;
+    // The documents it opened that are still open when it ends, by file name, in the order opened.
+    std::vector<std::string> openedDocuments;
 };
 
 class CommandProcessor : public arx::CommandLine {
@@ -39,6 +60,15 @@ public:
     bool hadErrors() const { return m_errors > 0; }
     void reportError(const TString& message);
 
+    // Runs work that speaks on the command line outside any command line (a module loaded before
+    // the first one) and records its outcome under the name given, as if that command had run it.
+    void runAs(const std::string& name, const std::function<void()>& work);
+    // The outcome of the command that ended last (a transparent one ends before the one it ran in);
+    // null before the first.
+    const CommandOutcome* lastOutcome() const { return m_lastOutcome.get(); }
+    // Told every outcome as its command ends.
+    void setOutcomeListener(std::function<void(const CommandOutcome&)> listener) { m_outcomeListener = std::move(listener); }
+
     int readReply(const TString& prompt, bool allowBlanks, TString& reply) override;
     // A prompt that takes a point ("x,y"), which a click in a drawing can give as well.
     int readPoint(const TString& prompt, TString& reply);
@@ -46,8 +76,22 @@ public:
     void print(const TString& text) override;
 
 private:
+    // A command being recorded: what it printed so far, the errors reported while it ran, and the
+    // document count when it started.
+    struct Recording {
+        CommandOutcome outcome;
+        std::string text;
+        int errors = 0;
+        unsigned long long documentsOpenedBefore = 0;
+    };
+
     void runCommand(const AcEdCommand& command);
     bool takeToken(bool allowBlanks, TString& token);
+    // The host's own text (prompts, replies, the command echo): shown, never a command's message.
+    void show(const TString& text);
+    void beginRecording(const std::string& name);
+    // Ends the innermost recording; its end comes from how the command ended and what it reported.
+    void endRecording(bool threw, bool cancelled, bool unknown = false);
 
     LineSource& m_source;
     std::function<void(const std::string&)> m_output;
@@ -58,4 +102,7 @@ private:
     bool m_quit = false;
     bool m_atLineStart = true;
     bool m_pointPrompt = false;
+    std::vector<Recording> m_recordings;  // one per command being recorded, innermost last
+    std::unique_ptr<CommandOutcome> m_lastOutcome;
+    std::function<void(const CommandOutcome&)> m_outcomeListener;
 };

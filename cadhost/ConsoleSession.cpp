@@ -12,6 +12,7 @@
 ConsoleSession::ConsoleSession(LineSource& lines, std::function<void(const std::string&)> output)
     : m_processor(lines, std::move(output))
 {
+    m_processor.setOutcomeListener([this](const CommandOutcome& outcome) { m_outcomes.push_back(outcome); });
     RegisterHostCommands(&m_processor);
     LoadHostMenus();  // before any application adds its own
     // Dialogs cannot be answered from a script: they fail at once instead of waiting.
@@ -29,7 +30,7 @@ ConsoleSession::~ConsoleSession()
 bool ConsoleSession::loadModule(const std::string& path)
 {
     const TString modulePath = cadtext::FromUtf8(path);
-    HostLoadApplication(modulePath);
+    m_processor.runAs("APPLOAD", [&] { HostLoadApplication(modulePath); });
     const auto loaded = acrxDynamicLinker->loadedModules();
     return std::find(loaded.begin(), loaded.end(), modulePath) != loaded.end();
 }

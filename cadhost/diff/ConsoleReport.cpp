@@ -12,7 +12,7 @@ std::string EntryLine(const Difference& difference)
     // could break the line.
     char line[64];
     const std::string handle = difference.handle.find_first_of(" \t\r\n\"\\") == std::string::npos
-                                   ? difference.handle : report::Quoted(difference.handle);
+                                   ? difference.handle : report::JsonString(difference.handle);
     std::snprintf(line, sizeof line, "  %-6s %-8s ", difference.status.c_str(), handle.c_str());
     return line + report::ValidUtf8(difference.type) + "\n";
 }
@@ -22,11 +22,13 @@ std::string ChangeLine(const GroupChange& change)
     std::string line = "           ";
     const std::string part = report::PartLabel(change);
     if (!part.empty()) line += part + ": ";
-    const std::string group = report::GroupLabel(change.groupCode);
+    const std::string group = report::GroupLabel(change);
     switch (change.kind) {
-    case GroupChange::kChanged:
-        line += group + ": " + report::ValueText(change.oldValue) + " -> " + report::ValueText(change.newValue);
+    case GroupChange::kChanged: {
+        const report::ChangedTexts values = report::ChangeValueTexts(change.oldValue, change.newValue);
+        line += group + ": " + values.oldText + " -> " + values.newText;
         break;
+    }
     case GroupChange::kAdded: {
         const std::string value = report::ValueText(change.newValue);
         line += "+ " + group + (value.empty() ? "" : ": " + value);
@@ -45,9 +47,9 @@ std::string ChangeLine(const GroupChange& change)
 
 std::string ConsoleReport(const DifferenceList& list)
 {
-    std::string out = "Result folder: " + report::ValidUtf8(list.resultFolder) + "\n";
-    out += std::to_string(list.modified) + " modified, " + std::to_string(list.deleted) + " deleted, " +
+    std::string out = std::to_string(list.modified) + " modified, " + std::to_string(list.deleted) + " deleted, " +
            std::to_string(list.added) + " added.\n";
+    for (const LossWarning& warning : list.warnings) out += "Warning: " + report::ValidUtf8(warning.text) + ".\n";
     for (const Difference& difference : list.differences) {
         out += EntryLine(difference);
         if (difference.status != "DIFF") continue;
@@ -58,4 +60,10 @@ std::string ConsoleReport(const DifferenceList& list)
         for (const GroupChange& change : difference.changes) out += ChangeLine(change);
     }
     return out;
+}
+
+std::string BriefReport(const DifferenceList& list, const std::string& oldName, const std::string& newName)
+{
+    if (!list.any()) return {};
+    return "Drawings " + report::ValidUtf8(oldName) + " and " + report::ValidUtf8(newName) + " differ\n";
 }

@@ -18,13 +18,25 @@ struct Difference {
     bool changesListed = false;
 };
 
+// Entities of one type that the DWG converter read from a drawing but could not carry into it:
+// they were not compared.
+struct LossWarning {
+    std::string drawing;  // "old" or "new"
+    std::string path;
+    std::string type;
+    unsigned read = 0, carried = 0;
+    std::string text;  // as the host said it
+};
+
 struct DifferenceList {
     std::string oldDrawing;    // the two inputs, as compared
     std::string newDrawing;
     std::string resultFolder;  // where the result folder is (kept or not), ending in "/"
     IgnoreOptions ignore;      // as the settings file holds them
+    std::vector<std::string> types;  // the entity types that took part; empty: every type
     int modified = 0, deleted = 0, added = 0;  // the result file's counts
     std::vector<Difference> differences;
+    std::vector<LossWarning> warnings;  // old drawing first, each type once
     bool any() const { return !differences.empty() || modified || deleted || added; }
 };
 

@@ -2,11 +2,7 @@
 
 #include "ConsoleSession.h"
 
-#include <acdocman.h>
-
 #include <iostream>
-#include <memory>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -32,17 +28,11 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The lines of the command line that tell what went wrong: the plug-in reports a drawing it cannot
-// read or a save that failed there; prompts, echoes and progress say nothing of it.
-std::string Complaints(const std::string& output)
+// The command's messages on one line, as the reason of a failure.
+std::string Said(const CommandOutcome& outcome)
 {
-    std::istringstream in(output);
-    std::string line, text;
-    while (std::getline(in, line)) {
-        const size_t cr = line.find_last_of('\r');
-        if (cr != std::string::npos) line = line.substr(cr + 1);  // a progress line rewritten in place
-        if (line.empty() || line.rfind("Command:", 0) == 0 || line.rfind("Path of drawing", 0) == 0) continue;
-        if (line.find("Comparing, please wait") != std::string::npos || line.find("successfully loaded") != std::string::npos) continue;
+    std::string text;
+    for (const std::string& line : outcome.messages) {
         if (!text.empty()) text += ' ';
         text += line;
     }
@@ -51,34 +41,48 @@ std::string Complaints(const std::string& output)
 
 }  // namespace
 
-PluginComparison RunPluginComparison(const std::string& modulePath, const std::string& drawing1,
-                                     const std::string& drawing2, bool echo)
+PluginComparison ReadComparisonOutcome(const CommandOutcome& outcome)
 {
     PluginComparison run;
-    ScriptLines lines({"-CMPDWG", drawing1, drawing2});
-    ConsoleSession session(lines, [&](const std::string& text) {
-        run.hostOutput += text;
-        if (echo) std::cerr << text << std::flush;
-    });
-    if (!session.loadModule(modulePath)) {
-        run.failure = "cannot load the plug-in: " + Complaints(run.hostOutput);
-        return run;
-    }
     run.moduleLoaded = true;
-    session.runAll();
-
-    // The job opens its two result drawings, the old one first, when both are saved.
-    std::vector<std::string> opened;
-    std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
-    for (; it && !it->done(); it->step()) opened.push_back(cadtext::ToUtf8(it->document()->fileName()));
-    if (opened.size() != 2 || FolderOf(opened[0]).empty() || FolderOf(opened[0]) != FolderOf(opened[1])) {
-        const std::string complaints = Complaints(run.hostOutput);
-        run.failure = "the comparison did not finish" + (complaints.empty() ? std::string(".") : ": " + complaints);
+    const std::vector<std::string>& opened = outcome.openedDocuments;
+    if (outcome.end != CommandOutcome::kEnded || opened.size() != 2 || FolderOf(opened[0]).empty() ||
+        FolderOf(opened[0]) != FolderOf(opened[1])) {
+        const std::string said = Said(outcome);
+        run.failure = "the comparison did not finish" + (said.empty() ? std::string(".") : ": " + said);
         return run;
     }
     run.done = true;
     run.oldResultDrawing = opened[0];
     run.newResultDrawing = opened[1];
     run.resultFolder = FolderOf(opened[0]);
+    return run;
+}
+
+PluginComparison RunPluginComparison(const std::string& modulePath, const std::string& drawing1,
+                                     const std::string& drawing2, bool echo)
+{
+    std::string hostOutput;
+    ScriptLines lines({"-CMPDWG", drawing1, drawing2});
+    ConsoleSession session(lines, [&](const std::string& text) {
+        hostOutput += text;
+        if (echo) std::cerr << text << std::flush;
+    });
+    PluginComparison run;
+    if (!session.loadModule(modulePath)) {
+        run.failure = "cannot load the plug-in: " + Said(*session.lastOutcome());
+        run.hostOutput = hostOutput;
+        return run;
+    }
+    // The script's first command is the comparison; whatever its lines left over ran after it.
+    const size_t first = session.outcomes().size();
+    session.runAll();
+    if (session.outcomes().size() > first) {
+        run = ReadComparisonOutcome(session.outcomes()[first]);
+    } else {
+        run.moduleLoaded = true;
+        run.failure = "the comparison did not run.";
+    }
+    run.hostOutput = hostOutput;
     return run;
 }

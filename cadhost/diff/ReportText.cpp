@@ -3,11 +3,20 @@
 #include <adslib.h>
 #include <standin_os.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace report {
+
+namespace {
+
+// Raw bytes shown: 32 of them, and when two values differ, from 4 before the first that differs.
+constexpr size_t kShownHexDigits = 64;
+constexpr size_t kBytesBeforeDifference = 4;
+
+}  // namespace
 
 std::string ValidUtf8(std::string_view text)
 {
@@ -64,31 +73,6 @@ std::string Html(std::string_view text)
     return out;
 }
 
-std::string Quoted(std::string_view text)
-{
-    const std::string valid = ValidUtf8(text);
-    std::string out = "\"";
-    for (const char c : valid) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string Real(double value)
 {
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
@@ -122,35 +106,9 @@ const char* ChangeName(GroupChange::Kind kind)
     }
 }
 
-std::string GroupName(int code)
+std::string GroupLabel(const GroupChange& change)
 {
-    switch (code) {
-    case -3: return "extended data";
-    case 0: return "type";
-    case 1: return "text";
-    case 5: return "handle";
-    case 6: return "linetype";
-    case 7: return "text style";
-    case 8: return "layer";
-    case 39: return "thickness";
-    case 48: return "linetype scale";
-    case 60: return "visibility";
-    case 62: return "colour";
-    case 210: return "extrusion";
-    case 370: return "lineweight";
-    case 420: return "true colour";
-    case 440: return "transparency";
-    case 1001: return "application";
-    default: break;
-    }
-    if (code >= 10 && code <= 18) return "point";
-    return {};
-}
-
-std::string GroupLabel(int code)
-{
-    const std::string name = GroupName(code);
-    return name.empty() ? std::to_string(code) : std::to_string(code) + " " + name;
+    return GroupLabel(cadtext::ToUtf8(change.partType), change.groupCode);
 }
 
 std::string PartLabel(const GroupChange& change)
@@ -159,7 +117,7 @@ std::string PartLabel(const GroupChange& change)
     return cadtext::ToUtf8(change.partType) + " " + std::to_string(change.part);
 }
 
-std::string ValueText(const GroupValue& value)
+std::string ValueText(const GroupValue& value, bool whole)
 {
     switch (value.kind) {
     case RTREAL: return Real(value.coordinates[0]);
@@ -168,16 +126,42 @@ std::string ValueText(const GroupValue& value)
     case RTSHORT:
     case RTLONG:
     case RTINT64: return std::to_string(value.integer);
-    case RTSTR: return Quoted(cadtext::ToUtf8(value.text));
+    case RTSTR: return JsonString(cadtext::ToUtf8(value.text));
     case RTENAME: return value.text.empty() ? std::string("no object") : "handle " + cadtext::ToUtf8(value.text);
     case RTRESBUF: {
-        // Raw bytes can run to kilobytes: the first 32 show what changed.
+        // Raw bytes can run to kilobytes: the first 32 show what they hold.
         const std::string hex = cadtext::ToUtf8(value.text);
-        return hex.size() > 64 ? "bytes " + hex.substr(0, 64) + "... (" + std::to_string(hex.size() / 2) + " bytes)"
-                               : "bytes " + hex;
+        return hex.size() > kShownHexDigits && !whole
+                   ? "bytes " + hex.substr(0, kShownHexDigits) + "... (" + std::to_string(hex.size() / 2) + " bytes)"
+                   : "bytes " + hex;
     }
     default: return {};
     }
+}
+
+ChangedTexts ChangeValueTexts(const GroupValue& oldValue, const GroupValue& newValue)
+{
+    const std::string oldHex = cadtext::ToUtf8(oldValue.text);
+    const std::string newHex = cadtext::ToUtf8(newValue.text);
+    if (oldValue.kind != RTRESBUF || newValue.kind != RTRESBUF ||
+        (oldHex.size() <= kShownHexDigits && newHex.size() <= kShownHexDigits)) {
+        return {ValueText(oldValue), ValueText(newValue)};
+    }
+    size_t differs = 0;  // in bytes
+    while (2 * differs + 1 < oldHex.size() && 2 * differs + 1 < newHex.size() &&
+           oldHex.compare(2 * differs, 2, newHex, 2 * differs, 2) == 0) {
+        ++differs;
+    }
+    const size_t from = differs > kBytesBeforeDifference ? differs - kBytesBeforeDifference : 0;
+    auto window = [&](const std::string& hex) {
+        const size_t bytes = hex.size() / 2;
+        std::string text = std::to_string(bytes) + " bytes, from byte " + std::to_string(from) + ": ";
+        if (from > 0) text += "...";
+        text += hex.substr(std::min(hex.size(), 2 * from), kShownHexDigits);
+        if (2 * from + kShownHexDigits < hex.size()) text += "...";
+        return text;
+    };
+    return {window(oldHex), window(newHex)};
 }
 
 }  // namespace report

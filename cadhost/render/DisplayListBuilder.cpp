@@ -8,6 +8,7 @@
 #include "SideBySide.h"
 #include "TextFont.h"
 
+#include <dbobjptr.h>
 #include <dbsymtb.h>
 
 #include <QString>
@@ -27,12 +28,6 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180;
 // A reference may place its block in rows and columns; more copies than this are not drawn.
 constexpr long kMostCopies = 100000;
-
-struct CloseObject {
-    void operator()(AcDbObject* object) const { object->close(); }
-};
-template <class T>
-using OpenObject = std::unique_ptr<T, CloseObject>;
 
 QString NameKey(const std::basic_string<ACHAR>& name)
 {
@@ -187,7 +182,7 @@ private:
     AcDbDatabase* m_database;
     DisplayListFetch m_fetch;
     std::unique_ptr<DisplayList> m_list;
-    OpenObject<AcDbBlockTable> m_blockTable;
+    AcDbObjectPointer<AcDbBlockTable> m_blockTable;
     std::vector<DisplayLayer> m_layers;
     std::unordered_map<QString, int> m_layerByName;
     int m_layerZero = 0;
@@ -212,14 +207,16 @@ void Builder::readLayers()
 {
     AcDbLayerTable* rawTable = nullptr;
     if (m_database->getLayerTable(rawTable, AcDb::kForRead) == Acad::eOk) {
-        OpenObject<AcDbLayerTable> table(rawTable);
+        AcDbObjectPointer<AcDbLayerTable> table;
+        table.acquire(rawTable);
         AcDbLayerTableIterator* rawIterator = nullptr;
         table->newIterator(rawIterator);
         std::unique_ptr<AcDbLayerTableIterator> it(rawIterator);
         for (; it && !it->done(); it->step()) {
             AcDbLayerTableRecord* rawRecord = nullptr;
             if (it->getRecord(rawRecord, AcDb::kForRead) != Acad::eOk) continue;
-            OpenObject<AcDbLayerTableRecord> record(rawRecord);
+            AcDbObjectPointer<AcDbLayerTableRecord> record;
+            record.acquire(rawRecord);
             DisplayLayer layer;
             layer.rgb = RgbOf(record->color());
             layer.visible = !record->isOff();
@@ -315,7 +312,8 @@ void Builder::readBlock(uint32_t index)
     m_blockStates[index].stage = BlockState::kRead;
     AcDbBlockTableRecord* rawRecord = nullptr;
     if (m_blockTable->getAt(m_blockStates[index].name.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) return;
-    OpenObject<AcDbBlockTableRecord> record(rawRecord);
+    AcDbObjectPointer<AcDbBlockTableRecord> record;
+    record.acquire(rawRecord);
     AcDbBlockTableRecordIterator* rawIterator = nullptr;
     record->newIterator(rawIterator);
     std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
@@ -719,10 +717,11 @@ std::unique_ptr<DisplayList> Builder::build()
     readLayers();
     AcDbBlockTable* rawTable = nullptr;
     if (m_database->getBlockTable(rawTable, AcDb::kForRead) != Acad::eOk) return std::move(m_list);
-    m_blockTable.reset(rawTable);
+    m_blockTable.acquire(rawTable);
     AcDbBlockTableRecord* rawSpace = nullptr;
     if (m_blockTable->getAt(ACRX_T("*Model_Space"), rawSpace, AcDb::kForRead) != Acad::eOk) return std::move(m_list);
-    OpenObject<AcDbBlockTableRecord> space(rawSpace);
+    AcDbObjectPointer<AcDbBlockTableRecord> space;
+    space.acquire(rawSpace);
     AcDbBlockTableRecordIterator* rawIterator = nullptr;
     space->newIterator(rawIterator);
     std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,10 +37,7 @@ public:
     std::vector<EntityData> subEntities() const;
 
 private:
-    struct Release {
-        void operator()(resbuf* list) const { acutRelRb(list); }
-    };
-    std::unique_ptr<resbuf, Release> m_list;
+    arx::ResbufList m_list;
     ads_name m_name = {0, 0};
     QString m_type;  // group 0, asked for at every turn
 };

@@ -22,27 +22,6 @@ AcDbObjectId IdOf(AcDbDatabase& db, uint64_t handle)
     return id;
 }
 
-std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db)
-{
-    std::vector<uint64_t> handles;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    if (!space) return handles;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (it->start(); !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        handles.push_back(id.handle().value());
-    }
-    delete it;
-    return handles;
-}
-
 std::vector<int> CodesOf(const resbuf* list)
 {
     std::vector<int> codes;
@@ -170,11 +149,14 @@ TEST_F(PlanDrawing, OpenModesFollowTheHostRules)
     EXPECT_EQ(ModelSpaceHandles(*db).front(), 0x41u);
 }
 
-TEST_F(PlanDrawing, DataListsListTheGroupsInFileOrderWithPointsAsOneItem)
+TEST_F(PlanDrawing, DataListsGiveTheHostsGroupsWithPointsAsOneItem)
 {
     resbuf* line = ListOf(*db, 0x40);
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(CodesOf(line), (std::vector<int>{-1, 0, 5, 330, 100, 8, 100, 10, 11}));
+    // The file gives neither the space flag nor the normal; the host's list always holds both.
+    EXPECT_EQ(CodesOf(line), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 100, 10, 11, 210}));
+    EXPECT_EQ(Find(line, 67)->resval.rint, 0);
+    EXPECT_DOUBLE_EQ(Find(line, 210)->resval.rpoint[2], 1.0);
     EXPECT_EQ(U(Find(line, 0)->resval.rstring), "LINE");
     EXPECT_EQ(U(Find(line, 5)->resval.rstring), "40");
     const resbuf* end = Find(line, 11);
@@ -198,18 +180,19 @@ TEST_F(PlanDrawing, DataListsListTheGroupsInFileOrderWithPointsAsOneItem)
 TEST_F(PlanDrawing, ExtendedDataFollowsTheMarkerForTheApplicationsAsked)
 {
     resbuf* all = ListOf(*db, 0x41);
-    EXPECT_EQ(CodesOf(all), (std::vector<int>{-1, 0, 5, 330, 100, 8, 62, 420, 100, 10, 40, -3, 1001, 1000, 1040,
-                                              1001, 1070}));
+    EXPECT_EQ(CodesOf(all), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 62, 420, 100, 10, 40, 210, -3, 1001,
+                                              1000, 1040, 1001, 1070}));
     EXPECT_EQ(Find(all, 420)->resval.rlong, 16711680);
     EXPECT_EQ(U(Find(all, 1000)->resval.rstring), "hello");
     acutRelRb(all);
 
     resbuf* one = ListOf(*db, 0x41, ACRX_T("app2"));
-    EXPECT_EQ(CodesOf(one), (std::vector<int>{-1, 0, 5, 330, 100, 8, 62, 420, 100, 10, 40, -3, 1001, 1070}));
+    EXPECT_EQ(CodesOf(one),
+              (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 62, 420, 100, 10, 40, 210, -3, 1001, 1070}));
     acutRelRb(one);
 
     resbuf* none = ListOf(*db, 0x41, nullptr);
-    EXPECT_EQ(CodesOf(none), (std::vector<int>{-1, 0, 5, 330, 100, 8, 62, 420, 100, 10, 40}));
+    EXPECT_EQ(CodesOf(none), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 62, 420, 100, 10, 40, 210}));
     acutRelRb(none);
 }
 
@@ -283,7 +266,7 @@ TEST_F(PlanDrawing, ColourIndexReplacesTrueColourAndReachesSubEntities)
     line->setColorIndex(252);
     line->close();
     resbuf* recoloured = ListOf(*db, 0x40);
-    EXPECT_EQ(CodesOf(recoloured), (std::vector<int>{-1, 0, 5, 330, 100, 8, 62, 100, 10, 11}));
+    EXPECT_EQ(CodesOf(recoloured), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 62, 100, 10, 11, 210}));
     acutRelRb(recoloured);
 }
 
@@ -427,17 +410,9 @@ TEST_F(PlanDrawing, BlockReferencesNameTheirBlockAndAttributes)
 
     AcDbBlockTableRecord* door = nullptr;
     ASSERT_EQ(acdbOpenObject(door, IdOf(*db, 0x30), AcDb::kForRead), Acad::eOk);
-    AcDbBlockTableRecordIterator* it = nullptr;
-    door->newIterator(it);
+    const std::vector<AcDbObjectId> inside = EntityIdsOf(*door);
     door->close();
-    std::vector<uint64_t> inside;
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        inside.push_back(id.handle().value());
-    }
-    delete it;
-    EXPECT_EQ(inside, (std::vector<uint64_t>{0x32, 0x33}));
+    EXPECT_EQ(HandleValues(inside), (std::vector<uint64_t>{0x32, 0x33}));
 }
 
 TEST_F(PlanDrawing, ExtentsOfSimpleEntities)
@@ -488,7 +463,10 @@ TEST(DrawingWithoutHandles, GetsHandlesAtLoadTheSameEveryTime)
 
     resbuf* list = ListOf(*first, handles[0]);
     std::vector<int> codes = CodesOf(list);
-    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 4), (std::vector<int>{-1, 0, 5, 8}));
+    // The handle given at load comes right after the type, and the owner the file does not name
+    // after it, as in every list the host gives.
+    ASSERT_GE(codes.size(), 7u);
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 7), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8}));
     acutRelRb(list);
 
     AcDbEntity* insert = nullptr;
@@ -563,22 +541,13 @@ TEST(DrawingWithRepeatedHandles, ManyHandlesInNoOrderAreFoundAsInFileOrder)
     }
     EXPECT_EQ(mismatches, 0u);
     // Every handle looked up gives the entity that stands there in model space.
-    AcDbBlockTable* table = nullptr;
-    ASSERT_EQ(db->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    ASSERT_NE(space, nullptr);
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    size_t lost = 0, at = 0;
-    for (; it && !it->done(); it->step(), ++at) {
-        AcDbObjectId standing, found;
-        it->getEntityId(standing);
-        lost += db->getAcDbObjectId(found, false, AcDbHandle(handles[at])) != Acad::eOk || found != standing;
+    const std::vector<AcDbObjectId> standing = ModelSpaceIds(*db);
+    ASSERT_EQ(standing.size(), handles.size());
+    size_t lost = 0;
+    for (size_t at = 0; at < standing.size(); ++at) {
+        AcDbObjectId found;
+        lost += db->getAcDbObjectId(found, false, AcDbHandle(handles[at])) != Acad::eOk || found != standing[at];
     }
-    delete it;
     EXPECT_EQ(lost, 0u);
     AcDbEntity* entity = nullptr;
     ASSERT_EQ(acdbOpenAcDbEntity(entity, IdOf(*db, fileHandle(997 * 100 + 5)), AcDb::kForRead), Acad::eOk);

@@ -26,27 +26,6 @@ std::string HexText(uint64_t handle)
     return text;
 }
 
-std::vector<uint64_t> HandlesIn(AcDbDatabase& db, const ACHAR* spaceName)
-{
-    std::vector<uint64_t> handles;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(spaceName, space, AcDb::kForRead);
-    table->close();
-    if (!space) return handles;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (; it && !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        handles.push_back(id.handle().value());
-    }
-    delete it;
-    return handles;
-}
-
 uint64_t RecordHandle(AcDbDatabase& db, const ACHAR* spaceName)
 {
     AcDbBlockTable* table = nullptr;
@@ -118,7 +97,7 @@ struct HandleCase {
     std::string header;
     std::string entity;
     uint64_t handle;         // the entity's handle: the file's, or the one given at load
-    std::vector<int> codes;  // of its data list, points merged
+    std::vector<int> codes;  // of its data list as the host gives it, points merged
 };
 
 const HandleCase kHandleCases[] = {
@@ -135,7 +114,7 @@ const HandleCase kHandleCases[] = {
  21 1.0
  31 0.0
 )",
-     0x70, {-1, 0, 8, 62, 6, 5, 10, 11}},
+     0x70, {-1, 0, 5, 330, 100, 67, 8, 100, 10, 11, 210}},
     {"R12 file with class markers, as a surveying instrument writes it", kR12Header, R"(
   0 TEXT
 100 AcDbEntity
@@ -151,7 +130,7 @@ const HandleCase kHandleCases[] = {
  40 0.1
 100 AcDbText
 )",
-     0x7A, {-1, 0, 100, 8, 62, 6, 5, 100, 1, 10, 40, 100}},
+     0x7A, {-1, 0, 5, 330, 100, 67, 8, 100, 10, 40, 1, 50, 41, 51, 7, 71, 72, 11, 210, 100, 73}},
     {"release 2000, handle among the common part", kR2000Header, R"(
   0 LINE
 330 1F
@@ -167,8 +146,9 @@ const HandleCase kHandleCases[] = {
  21 1.0
  31 0.0
 )",
-     0x71, {-1, 0, 330, 100, 8, 62, 5, 100, 10, 11}},
-    // A 5 among the class's own data is no handle: the entity gets one at load, listed after its type.
+     0x71, {-1, 0, 5, 330, 100, 67, 8, 62, 100, 10, 11, 210}},
+    // A 5 among the class's own data is no handle: the entity gets one at load, listed after its
+    // type, and the 5 stays after the group it follows.
     {"group 5 after the first group of the class", kR12Header, R"(
   0 LINE
   8 0
@@ -180,7 +160,7 @@ const HandleCase kHandleCases[] = {
  21 1.0
  31 0.0
 )",
-     0x7C5, {-1, 0, 5, 8, 10, 5, 11}},
+     0x7C5, {-1, 0, 5, 330, 100, 67, 8, 100, 10, 5, 11, 210}},
 };
 
 class HandleGroups : public ::testing::TestWithParam<HandleCase> {};
@@ -192,7 +172,7 @@ TEST_P(HandleGroups, AreTheHandleWhereverTheyStandAmongTheCommonGroups)
     const std::string pairs = c.header + "  0 SECTION\n  2 ENTITIES\n" + c.entity + "  0 ENDSEC\n  0 EOF\n";
     auto db = LoadPairs(dir, "handles.dxf", pairs);
     ASSERT_TRUE(db);
-    EXPECT_EQ(HandlesIn(*db, ACRX_T("*Model_Space")), std::vector<uint64_t>{c.handle});
+    EXPECT_EQ(ModelSpaceHandles(*db), std::vector<uint64_t>{c.handle});
     const ListedHandle listed = ListOf(*db, c.handle);
     EXPECT_EQ(listed.codes, c.codes);
     ASSERT_FALSE(listed.handles.empty());
@@ -204,7 +184,7 @@ TEST_P(HandleGroups, AreTheHandleWhereverTheyStandAmongTheCommonGroups)
     for (const std::string& file : {copy, dir.File("handles.dxf")}) {
         auto again = LoadDrawing(file);
         ASSERT_TRUE(again);
-        EXPECT_EQ(HandlesIn(*again, ACRX_T("*Model_Space")), std::vector<uint64_t>{c.handle}) << file;
+        EXPECT_EQ(ModelSpaceHandles(*again), std::vector<uint64_t>{c.handle}) << file;
     }
 }
 
@@ -290,7 +270,7 @@ TEST_P(LastHandle, FreshHandlesComeFromTheGapsAndNeverRepeat)
     ASSERT_TRUE(db);
 
     auto distinctAndFound = [](AcDbDatabase& drawing, size_t expected) {
-        std::vector<uint64_t> handles = HandlesIn(drawing, ACRX_T("*Model_Space"));
+        std::vector<uint64_t> handles = ModelSpaceHandles(drawing);
         EXPECT_EQ(handles.size(), expected);
         for (uint64_t handle : handles) {
             EXPECT_NE(handle, 0u);
@@ -392,9 +372,9 @@ TEST_P(EntitySection, IsModelSpaceOrPaperSpaceByTheFlagWhateverTheOwnersName)
     ASSERT_TRUE(db);
     EXPECT_EQ(RecordHandle(*db, ACRX_T("*Model_Space")), c.modelSpaceRecord);
     EXPECT_EQ(RecordHandle(*db, ACRX_T("*Paper_Space")), c.paperSpaceRecord);
-    EXPECT_EQ(HandlesIn(*db, ACRX_T("*Model_Space")), (std::vector<uint64_t>{0x40, 0x42, 0x43, 0x44}));
-    EXPECT_EQ(HandlesIn(*db, ACRX_T("*Paper_Space")), std::vector<uint64_t>{0x41});
-    EXPECT_EQ(HandlesIn(*db, ACRX_T("BLOKO")), std::vector<uint64_t>{0x33}) << "a block keeps only its own entities";
+    EXPECT_EQ(ModelSpaceHandles(*db), (std::vector<uint64_t>{0x40, 0x42, 0x43, 0x44}));
+    EXPECT_EQ(HandleValues(BlockEntityIds(*db, ACRX_T("*Paper_Space"))), std::vector<uint64_t>{0x41});
+    EXPECT_EQ(HandleValues(BlockEntityIds(*db, ACRX_T("BLOKO"))), std::vector<uint64_t>{0x33}) << "a block keeps only its own entities";
 
     // An entity's owner is the space it is in.
     AcDbObjectId id;

@@ -110,6 +110,30 @@ TEST(DiffBadInput, AResultThePlugInCannotSaveIsTroubleWithItsMessage)
     EXPECT_EQ(Siblings(dir.Path(), "diff.json"), std::vector<std::string>());
 }
 
+// The reason is the plug-in's message whole, whatever it holds: here the temporary folder's name
+// puts lines into it that read like the host's echo and prompt.
+TEST(DiffBadInput, AFailureIsToldInThePlugInsOwnWordsWhateverTheyLookLike)
+{
+    ScratchFolder dir;
+    const std::string temporary = dir.File("odd\nCommand: -CMPDWG\nPath of drawing 1: x");
+    std::filesystem::create_directory(temporary);
+    // Neither default base folder can be made: each name is taken by a file.
+    const std::string shared = temporary + "/kedoCmp";
+    const std::string own = temporary + "/kedoCmp-" + std::to_string(::getuid());
+    fixtures::WriteBytes(shared, "");
+    fixtures::WriteBytes(own, "");
+    const ProgramRun run = RunProgram({ToolPath(), "--json", dir.File("diff.json"), kRev1, kRev2}, {{"TMPDIR", temporary}});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    std::string said = "No result folder of your own: " + shared + "/ and " + own +
+                       "/ are each a link, no folder, or another user's. Choose a result folder of your own in the settings (TempPath).";
+    for (char& c : said) {
+        if (c == '\n') c = ' ';  // the message's lines, joined
+    }
+    EXPECT_TRUE(Holds(run.err, "dwgdelta-diff: the comparison did not finish: " + said + "\n")) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("diff.json")));
+}
+
 TEST(DiffBadInput, AFailedRunLeavesAnEarlierReportAsItWas)
 {
     ScratchFolder dir;

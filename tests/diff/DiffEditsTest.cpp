@@ -7,7 +7,6 @@
 #include "../engine/EngineFixtures.h"
 
 #include <dbents.h>
-#include <dbsymtb.h>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +83,10 @@ TEST(DiffEdits, EachEditIsTheOneEntryItMakesWithTheGroupsItChanged)
            "  0 VERTEX\n  5 4F\n330 47\n100 AcDbEntity\n  8 0\n100 AcDbVertex\n100 AcDb2dVertex\n 10 20.0\n 20 5.0\n"
            " 30 0.0\n  0 SEQEND\n  5 4A"}},
          {"47 POLYLINE DIFF"},
-         {"3 VERTEX 0 added - -> text:VERTEX", "3 VERTEX 8 added - -> text:0", "3 VERTEX 10 added - -> point:[20,5,0]"}},
+         // The new vertex's list as the host gives it: its defaults too.
+         {"3 VERTEX 0 added - -> text:VERTEX", "3 VERTEX 67 added - -> integer:0", "3 VERTEX 8 added - -> text:0",
+          "3 VERTEX 10 added - -> point:[20,5,0]", "3 VERTEX 40 added - -> real:0", "3 VERTEX 41 added - -> real:0",
+          "3 VERTEX 42 added - -> real:0", "3 VERTEX 70 added - -> integer:0", "3 VERTEX 50 added - -> real:0"}},
         {"deleted", {{engine::kCircle41, ""}}, {"41 CIRCLE DELETE"}, {}},
         {"added", {{engine::kText42, engine::kText42 + engine::AddedText("50", "Note")}}, {"50 TEXT ADD"}, {}},
         {"nothing", {}, {}, {}},
@@ -144,18 +146,7 @@ bool IsSimple(const AcDbEntity* entity)
 ScriptEdits EditModelSpace(AcDbDatabase& db)
 {
     ScriptEdits edits;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return edits;
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    const Acad::ErrorStatus found = table->getAt(ACRX_T("*Model_Space"), modelSpace, AcDb::kForRead);
-    table->close();
-    if (found != Acad::eOk) return edits;
-    AcDbBlockTableRecordIterator* walk = nullptr;
-    modelSpace->newIterator(walk);
-    modelSpace->close();
-    for (; walk && !walk->done(); walk->step()) {
-        AcDbEntity* entity = nullptr;
-        if (walk->getEntity(entity, AcDb::kForWrite) != Acad::eOk) continue;
+    fixtures::ForEachEntity(db, AcDb::kForWrite, [&](AcDbEntity* entity) {
         if (AcDbLine* line = AcDbLine::cast(entity); line && edits.movedLine.empty()) {
             edits.newEnd = line->endPoint() + AcGeVector3d(1.5, -2.0, 0);
             line->setEndPoint(edits.newEnd);
@@ -173,9 +164,7 @@ ScriptEdits EditModelSpace(AcDbDatabase& db)
             entity->erase();
             edits.erased = HandleOf(entity);
         }
-        entity->close();
-    }
-    delete walk;
+    });
     return edits;
 }
 

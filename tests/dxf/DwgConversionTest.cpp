@@ -3,12 +3,15 @@
 // temporary folder, and no wait past the time limit.
 #include "DwgConverterFixtures.h"
 
-#include "dxf/ChildProcess.h"
+#include "dxf/DwgConversion.h"
 #include "dxf/DxfModel.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <set>
+#include <sys/wait.h>
 #include <fstream>
 
 using namespace fixtures;
@@ -49,8 +52,7 @@ protected:
     {
         const pid_t pid = ChildPid();
         ASSERT_GT(pid, 0) << "the fake converter wrote no pid";
-        for (int i = 0; i < 200 && !ProcessEnded(pid); ++i) usleep(10000);
-        EXPECT_TRUE(ProcessEnded(pid)) << "process " << pid << " outlived the conversion";
+        EXPECT_TRUE(ProcessEndsSoon(pid)) << "process " << pid << " outlived the conversion";
         if (!ProcessEnded(pid)) kill(pid, SIGKILL);
     }
 
@@ -144,6 +146,84 @@ TEST_F(DwgConversion, AConverterThatLeavesAChildBehindDoesNotHoldTheReadUp)
     EXPECT_TRUE(Entries(dir.File("tmp")).empty());
 }
 
+// The conversion folders in the temporary folder.
+std::vector<std::string> ConversionFolders(const std::string& tmp)
+{
+    std::vector<std::string> folders;
+    for (const std::string& name : Entries(tmp))
+        if (name.rfind("dwgdelta-dwg-", 0) == 0) folders.push_back(name);
+    return folders;
+}
+
+TEST_F(DwgConversion, TheConverterEndsWithItsHostAndALaterStartRemovesTheFolderLeft)
+{
+    ConverterScope holding(Converter(FakeConverter("hold", "'" + PidFile() + "' {input} {output}"), 600));
+    // A host of its own, which reads a drawing and is killed outright while the converter runs.
+    const pid_t host = fork();
+    if (host == 0) {
+        dxf::Drawing drawing;
+        dxf::ReadDrawingFile(dir.File("drawing.dwg"), drawing);
+        _exit(0);
+    }
+    ASSERT_GT(host, 0);
+    for (int i = 0; i < 1000 && ChildPid() <= 0; ++i) usleep(10000);
+    const pid_t converter = ChildPid();
+    ASSERT_GT(converter, 0) << "the converter did not start";
+    const std::vector<std::string> left = ConversionFolders(dir.File("tmp"));
+    ASSERT_EQ(left.size(), 1u);
+
+    // Another conversion while that host lives leaves its folder alone.
+    {
+        ConverterScope ok(Converter(FakeConverter("ok")));
+        EXPECT_EQ(Read(dir.File("drawing.dwg")).status, dxf::ReadStatus::Ok);
+        EXPECT_EQ(ConversionFolders(dir.File("tmp")), left);
+    }
+    kill(host, SIGKILL);
+    int status = 0;
+    waitpid(host, &status, 0);
+    for (int i = 0; i < 500 && !ProcessEnded(converter); ++i) usleep(10000);
+    EXPECT_TRUE(ProcessEnded(converter)) << "the converter outlived its host";
+    if (!ProcessEnded(converter)) kill(converter, SIGKILL);
+    EXPECT_EQ(ConversionFolders(dir.File("tmp")), left) << "a host killed outright cleans up nothing";
+    EXPECT_EQ(ReadBytes(dir.File("tmp/" + left.front() + "/drawing.dwg")), kDwgBytes);
+
+    ConverterScope ok(Converter(FakeConverter("ok")));
+    EXPECT_EQ(Read(dir.File("drawing.dwg")).status, dxf::ReadStatus::Ok);
+    EXPECT_TRUE(ConversionFolders(dir.File("tmp")).empty()) << "the next conversion removed the folder of the killed host";
+}
+
+TEST_F(DwgConversion, OnlyTheUsersOwnFoldersOfEndedHostsAreRemoved)
+{
+    const std::string tmp = dir.File("tmp");
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    int status = 0;
+    waitpid(ended, &status, 0);
+    auto folder = [&](const std::string& name, const std::string* hostMark) {
+        std::filesystem::create_directory(tmp + "/" + name);
+        WriteBytes(tmp + "/" + name + "/drawing.dwg", kDwgBytes);
+        if (hostMark) WriteBytes(tmp + "/" + name + "/host", *hostMark);
+    };
+    const std::string endedHost = std::to_string(ended) + " 1\n";
+    const std::string reusedId = std::to_string(getpid()) + " 1\n";  // this process, though not started then
+    const std::string garbage = "no host\n";
+    folder("dwgdelta-dwg-ended1", &endedHost);
+    folder("dwgdelta-dwg-reuse1", &reusedId);
+    folder("dwgdelta-dwg-junk01", &garbage);
+    folder("dwgdelta-dwg-fresh1", nullptr);  // being made right now
+    folder("dwgdelta-dwg-stale1", nullptr);  // left by a host that wrote no mark, long ago
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    std::filesystem::last_write_time(tmp + "/dwgdelta-dwg-stale1", old);
+    folder("dwgdelta-dwg-ended", &endedHost);       // not a name of ours
+    folder("elsewhere", &endedHost);
+    std::filesystem::create_directory_symlink(tmp + "/elsewhere", tmp + "/dwgdelta-dwg-link01");  // a link is not followed
+
+    ConverterScope ok(Converter(FakeConverter("ok")));
+    ASSERT_EQ(Read(dir.File("drawing.dwg")).status, dxf::ReadStatus::Ok);
+    EXPECT_EQ(Entries(tmp), (std::vector<std::string>{"dwgdelta-dwg-ended", "dwgdelta-dwg-fresh1", "dwgdelta-dwg-link01", "elsewhere"}));
+    EXPECT_EQ(ReadBytes(tmp + "/elsewhere/drawing.dwg"), kDwgBytes);
+}
+
 TEST_F(DwgConversion, TheEnvironmentNamesTheConverterAndItsTimeLimitWhenTheHostDoesNot)
 {
     ConverterScope none;
@@ -220,6 +300,83 @@ TEST_F(DwgConversion, LibreDwgOnDamagedTruncatedAndUnknownDrawings)
         for (const std::string& word : c.words) EXPECT_NE(result.message.find(word), std::string::npos) << result.message;
         EXPECT_TRUE(drawing.tags.empty());
         EXPECT_TRUE(Entries(dir.File("tmp")).empty());
+    }
+}
+
+// The groups of the given codes of the object with that handle, in their order, as text.
+std::vector<std::pair<int, std::string>> GroupsOf(const dxf::Drawing& drawing, const std::string& handle, const std::set<int>& codes)
+{
+    for (uint32_t index : drawing.order) {
+        const auto tags = drawing.TagsOf(index);
+        if (tags.size() < 2 || tags[1].code != 5 || dxf::TextValue(drawing, tags[1]) != handle) continue;
+        std::vector<std::pair<int, std::string>> groups;
+        for (const dxf::Tag& tag : tags.subspan(1)) {
+            if (!codes.count(tag.code)) continue;
+            std::string text = dxf::TextValue(drawing, tag);
+            text.erase(0, text.find_first_not_of(' '));
+            groups.emplace_back(tag.code, text);
+        }
+        return groups;
+    }
+    return {};
+}
+
+// Texts of numbers as equal where they are the same number but in their last digit.
+bool SameGroups(const std::vector<std::pair<int, std::string>>& a, const std::vector<std::pair<int, std::string>>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].first != b[i].first) return false;
+        if (a[i].second == b[i].second) continue;
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const double x = std::strtod(a[i].second.c_str(), &endA), y = std::strtod(b[i].second.c_str(), &endB);
+        if (*endA || *endB || std::abs(x - y) > 1e-9 * std::max(1.0, std::abs(x))) return false;
+    }
+    return true;
+}
+
+std::string Shown(const std::vector<std::pair<int, std::string>>& groups)
+{
+    std::string text;
+    for (const auto& [code, value] : groups) text += std::to_string(code) + "=" + value + " ";
+    return text;
+}
+
+// What LibreDWG reads right but writes wrong comes out as the drawing's own DXF copy (same handles,
+// written by the program that made the drawing) holds it.
+TEST_F(DwgConversion, WhatLibreDwgWritesWrongIsMendedAsTheDrawingsOwnDxfHoldsIt)
+{
+    REQUIRE_DWG_CONVERTER();
+    struct Case {
+        const char* what;
+        const char* dwg;
+        const char* dxf;
+        const char* handle;
+        std::set<int> codes;
+    } cases[] = {
+        {"the two points of a 2-line angular dimension", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "516", {10, 20, 30, 16, 26, 36}},
+        {"the two points of a 2-line angular dimension, R2000", "libredwg/example_2000.dwg", "libredwg/example_2000.dxf", "43B", {10, 20, 30, 16, 26, 36}},
+        {"an ordinate dimension of the X axis", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "526", {70}},
+        {"an ordinate dimension of the X axis, R2000", "libredwg/example_2000.dwg", "libredwg/example_2000.dxf", "430", {70}},
+        {"and of the Y axis, as it was", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "525", {70}},
+        {"a wipeout's polygon closes", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "44D", {71, 91, 14, 24}},
+        {"an image's polygon closes", "libredwg/example_2000.dwg", "libredwg/example_2000.dxf", "258", {71, 91, 14, 24}},
+        {"an image's rectangle has its count", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "8C6", {71, 91, 14, 24}},
+        {"a layer named in extended data", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "91B", {1001, 1002, 1003}},
+        {"a table of 2018 keeps its handle and layer", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "528", {0, 5, 8, 67}},
+        {"and so does the other", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "A35", {0, 5, 8, 67}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dwg = SharedDrawings() + "/" + c.dwg, twin = SharedDrawings() + "/" + c.dxf;
+        if (!std::filesystem::exists(dwg) || !std::filesystem::exists(twin)) GTEST_SKIP() << "no shared drawings";
+        dxf::Drawing converted, own;
+        ASSERT_EQ(dxf::ReadDrawingFile(dwg, converted).status, dxf::ReadStatus::Ok);
+        ASSERT_EQ(dxf::ReadDrawingFile(twin, own).status, dxf::ReadStatus::Ok);
+        const auto expected = GroupsOf(own, c.handle, c.codes), got = GroupsOf(converted, c.handle, c.codes);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(SameGroups(got, expected)) << "converted: " << Shown(got) << "\nits own DXF: " << Shown(expected);
     }
 }
 

@@ -1,5 +1,6 @@
 // Every real drawing of the shared folder: DXF (ASCII and binary) loads, and writing it unchanged
-// gives the same tags, and the same bytes; DWG loads as the DXF its converter made, of its release.
+// gives the same tags, and the same bytes; DWG loads as the DXF its converter made, of its release,
+// with what the converter could not carry said, or is refused with the reason.
 #include "DwgConverterFixtures.h"
 #include "DxfTestSupport.h"
 
@@ -35,8 +36,20 @@ TEST_P(DxfSharedDrawing, WritesBackWhatItRead)
             EXPECT_TRUE(drawing.tags.empty());
             GTEST_SKIP() << why;
         }
+        // Read whole, read with what it lacks said, or refused with the reason: never silently short.
+        const fixtures::SharedDwgOutcome known = fixtures::KnownOutcomeOf(GetParam());
+        if (!known.refusal.empty()) {
+            EXPECT_NE(result.status, dxf::ReadStatus::Ok);
+            EXPECT_NE(result.message.find(known.refusal), std::string::npos) << result.message;
+            EXPECT_TRUE(drawing.tags.empty());
+            return;
+        }
         ASSERT_EQ(result.status, dxf::ReadStatus::Ok) << result.message;
         EXPECT_TRUE(result.message.empty()) << result.message;
+        std::string losses;
+        for (const dxf::DwgEntityCount& loss : drawing.dwgLosses)
+            losses += (losses.empty() ? "" : ", ") + loss.type + " " + std::to_string(loss.read) + " " + std::to_string(loss.carried);
+        EXPECT_EQ(losses, known.losses);
         EXPECT_EQ(drawing.dwgRelease, bytes.substr(0, 6));
         EXPECT_EQ("AC" + std::to_string(drawing.version), bytes.substr(0, 6)) << "the DXF is of the DWG's release";
         EXPECT_EQ(WrittenTags(Read(dxf::WriteDrawingBytes(drawing))), WrittenTags(drawing));

@@ -1,15 +1,17 @@
 // The compare job on real DWG files, which the host converts with LibreDWG: the plug-in reads them
 // as any drawing; a DWG that cannot be read says why on the line after the job's own message.
 #include "DwgConverterFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CompareJob.h"
 #include "settings/SettingsStore.h"
 
 #include <acdocman.h>
-#include <dbsymtb.h>
 #include <hostapp.h>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace fixtures;
 
@@ -30,9 +32,6 @@ protected:
     {
         arx::SetCommandLine(&commandLine);
         SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
-        std::filesystem::create_directory(dir.File("tmp"));
-        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
         std::filesystem::create_directory(dir.File("results"));
         WriteSetting(ACRX_T("TempPath"), T(dir.File("results")).c_str());
     }
@@ -40,8 +39,6 @@ protected:
     {
         acDocManager->closeAll();
         arx::SetCommandLine(nullptr);
-        if (previousTmp.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTmp.c_str(), 1);
     }
     std::string ResultFolder(const std::string& drawing1) const
     {
@@ -62,30 +59,33 @@ protected:
     }
 
     ScratchDir dir;
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
     RecordingCommandLine commandLine;
     ConverterScope converter;  // LibreDWG, whatever the environment names
-    std::string previousTmp;
 };
 
-std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db)
+size_t Occurrences(const std::string& text, const std::string& part)
 {
-    std::vector<uint64_t> handles;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    if (!space) return handles;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        handles.push_back(id.handle().value());
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// The lines the host says of losses given as "TYPE READ CARRIED, ...".
+std::vector<std::string> LossLines(const std::string& losses, const std::string& file)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(losses);
+    std::string type;
+    unsigned read = 0, carried = 0;
+    while (in >> type >> read >> carried) {
+        const unsigned lost = read - carried;
+        lines.push_back(std::to_string(lost) + " " + type + (lost == 1 ? " entity of " : " entities of ") + file +
+                        (lost == 1 ? " could not be read and is not compared" : " could not be read and are not compared"));
+        in.ignore(1, ',');
     }
-    delete it;
-    return handles;
+    return lines;
 }
 
 class SharedDwg : public DwgCompareJob, public ::testing::WithParamInterface<std::string> {};
@@ -95,9 +95,27 @@ TEST_P(SharedDwg, ComparedWithItselfGivesNoEntriesAndItsResultDrawingsLoadAgain)
     if (GetParam().empty()) GTEST_SKIP() << "no shared drawings";
     REQUIRE_DWG_CONVERTER();
     const std::string file = GetParam();
+    const SharedDwgOutcome known = KnownOutcomeOf(SharedName(file));
+    if (!known.refusal.empty()) {
+        // Refused with its reason on the line after the job's own message, and nothing compared.
+        EXPECT_FALSE(RunCompareJob(T(file).c_str(), T(file).c_str(), false));
+        const std::string failed = "Open file " + file + " failed.\n" + kOpenFailedAdvice + "\n";
+        const size_t at = commandLine.printed.find(failed);
+        ASSERT_NE(at, std::string::npos) << commandLine.printed;
+        const std::string reason = commandLine.printed.substr(at + failed.size());
+        EXPECT_NE(reason.substr(0, reason.find('\n')).find(known.refusal), std::string::npos) << reason;
+        EXPECT_FALSE(std::filesystem::exists(ResultFolder(file)));
+        ExpectNoConversionLeft();
+        return;
+    }
     ASSERT_TRUE(RunCompareJob(T(file).c_str(), T(file).c_str(), false)) << commandLine.printed;
     EXPECT_EQ(Entries(file), "[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n");
     ExpectNoConversionLeft();
+    // What LibreDWG could not carry is said, a line per type, each time the drawing is read: it is
+    // drawing 1 and drawing 2 here.
+    std::vector<std::string> said = LossLines(known.losses, file);
+    for (const std::string& line : said) EXPECT_EQ(Occurrences(commandLine.printed, line + "\n"), 2u) << commandLine.printed;
+    EXPECT_EQ(Occurrences(commandLine.printed, " could not be read and "), 2 * said.size()) << commandLine.printed;
 
     auto input = LoadDrawing(file);
     const std::string folder = ResultFolder(file);
@@ -113,6 +131,12 @@ TEST_P(SharedDwg, ComparedWithItselfGivesNoEntriesAndItsResultDrawingsLoadAgain)
     }
     EXPECT_EQ("AC" + std::to_string(input->dxfRelease()), release);
     EXPECT_FALSE(ModelSpaceHandles(*input).empty());
+    std::vector<std::string> kept;
+    for (const arx::DwgEntityLoss& loss : arx::DwgLossesOf(input.get())) {
+        EXPECT_EQ(loss.drawing, file);
+        kept.push_back(loss.line);
+    }
+    EXPECT_EQ(kept, said);
 }
 
 std::vector<std::string> DwgFilesOrPlaceholder()
@@ -146,8 +170,11 @@ TEST_F(DwgCompareJob, TwoReleasesOfOneDrawingCompareAsTheirConvertedDxfFilesDo)
     ASSERT_TRUE(RunCompareJob(T(oldDxf).c_str(), T(revisedDxf).c_str(), false)) << commandLine.printed;
     const std::string fromDwg = Entries(old);
     EXPECT_EQ(fromDwg, Entries(oldDxf));
-    // The releases write some groups differently: the 2018 copy has 30 entities modified and 4 added.
-    EXPECT_NE(fromDwg.find("[COUNT]\nDIFF=30\nDELETE=0\nADD=4\n"), std::string::npos) << fromDwg;
+    // What differs is data: one release holds what the other cannot (materials, multiline text
+    // columns, solids' modeler data, a multiline attribute), and what the converter did not carry.
+    // The groups only the later release writes at their defaults (a dimension's version, text and
+    // arrow flags; an mtext's defined height) are in both lists: 19 modified and 4 added.
+    EXPECT_NE(fromDwg.find("[COUNT]\nDIFF=19\nDELETE=0\nADD=4\n"), std::string::npos) << fromDwg;
     ExpectNoConversionLeft();
 }
 

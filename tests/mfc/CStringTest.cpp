@@ -31,6 +31,9 @@ TEST(CStringTest, FormatFollowsThePlatformsConventions)
     EXPECT_EQ(Formatted(_T("%*d"), 4, 7), _T("   7"));
     EXPECT_EQ(Formatted(_T("100%%")), _T("100%"));
     EXPECT_EQ(Formatted(_T("%s"), static_cast<const TCHAR*>(nullptr)), _T("(null)"));
+    // A number as long as it is, however wide its field or many its digits.
+    EXPECT_EQ(Formatted(_T("%.600f"), 1.0), CString(_T("1.")) + CString(_T('0'), 600));
+    EXPECT_EQ(Formatted(_T("%700d|"), 7), CString(_T(' '), 699) + _T("7|"));
     // The other width by its own conversion, in both releases.
 #ifdef CAD_UNICODE
     EXPECT_EQ(Formatted(_T("%S|%hs"), "narrow", "narrow"), _T("narrow|narrow"));

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "DrawingFixtures.h"
+#include "ProcessFixtures.h"
 
 #include <hostapp.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,6 +67,42 @@ inline std::vector<std::string> SharedDwgFiles()
 
 // The file's name in the shared folder ("ACadSharp/sample_AC1032.dwg"), as a test's label.
 inline std::string SharedName(const std::string& path) { return path.substr(SharedDrawings().size() + 1); }
+
+// What LibreDWG makes of the shared DWG files that it does not read whole, as measured: the
+// entity types it reads but does not write ("TYPE READ CARRIED", sorted by type), or the words of
+// its reason for refusing the drawing. A file not listed is read whole.
+struct SharedDwgOutcome {
+    std::string losses;   // "SURFACE 2 0, ..."
+    std::string refusal;  // the reason holds these words
+};
+
+inline SharedDwgOutcome KnownOutcomeOf(const std::string& sharedName)
+{
+    static const std::map<std::string, SharedDwgOutcome> known = {
+        // LibreDWG stops inside: a second reader may read it one day.
+        {"ACadSharp/sample_2004.dwg", {"", "table index is out of bounds"}},
+        // Two surfaces and nothing else: nothing carried, so nothing is compared.
+        {"ACadSharp/surfaces_2013.dwg", {"", "LibreDWG read 2 SURFACE entities of the DWG file and could write none"}},
+        // Entities its blocks own that LibreDWG cannot read, nor tell the class of (tables, an
+        // image, a wipeout, multileaders).
+        {"ACadSharp/sample_AC1018.dwg", {"UNKNOWN 22 0", ""}},
+        // An R14 DXF has no place for what came later.
+        {"ACadSharp/sample_AC1014.dwg",
+         {"ACAD_TABLE 2 0, ATTRIB 4 2, MESH 2 0, MULTILEADER 15 0, PDFUNDERLAY 1 0, WIPEOUT 1 0", ""}},
+        // Tables of 2010 and later: LibreDWG reads no more than their handle and layer.
+        {"ACadSharp/sample_AC1032.dwg", {"ACAD_TABLE 2 0", ""}},
+        {"libredwg/example_2018.dwg", {"ACAD_TABLE 1 0", ""}},
+        // Custom objects of an application, which the drawing's own DXF holds as proxies.
+        {"libredwg/2013_gh109_1.dwg",
+         {"TCH_AXIS_LABEL 1 0, TCH_BLOCK_INSERT 2 0, TCH_COLUMN 3 0, TCH_DIMENSION2 2 0, TCH_OPENING 7 0, "
+          "TCH_RECTSTAIR 1 0, TCH_WALL 9 0",
+          ""}},
+        // R10: a block, a line in it, an attribute definition and the polylines' vertices.
+        {"libredwg/r10_entities.dwg", {"ATTDEF 3 2, BLOCK 4 3, ENDBLK 4 3, LINE 7 6, VERTEX 6 0", ""}},
+    };
+    const auto found = known.find(sharedName);
+    return found == known.end() ? SharedDwgOutcome{} : found->second;
+}
 
 // The converter run directly, as the host runs it: true when it wrote the DXF file.
 inline bool ConvertWithLibreDwg(const std::string& dwg, const std::string& dxf)
@@ -135,16 +173,6 @@ inline arx::DwgConverterSettings Converter(const std::string& commandTemplate, d
     settings.commandTemplate = commandTemplate;
     settings.timeLimitSeconds = timeLimitSeconds;
     return settings;
-}
-
-// Whether a process has ended (gone, or a zombie nobody reaped yet).
-inline bool ProcessEnded(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
 }
 
 // What is left in a folder: the names of its entries.

@@ -54,8 +54,12 @@ public:
     int lockCount() const { return m_lockCount; }
     void lock(AcAp::DocLockMode mode) { m_lockMode = mode; ++m_lockCount; }
     bool unlock();
+    // Its place among the documents opened in this process, 1 for the first: what a command
+    // opened is what came after the count when it started (the host's use).
+    unsigned long long openNumber() const { return m_openNumber; }
 
 private:
+    friend class AcApDocManager;
     std::unique_ptr<AcDbDatabase> m_database;
     std::basic_string<ACHAR> m_fileName;
     CDocument* m_frameworkDocument = nullptr;
@@ -64,6 +68,7 @@ private:
     std::set<AcDbObjectId> m_highlighted;
     AcAp::DocLockMode m_lockMode = AcAp::kNone;
     int m_lockCount = 0;
+    unsigned long long m_openNumber = 0;
 };
 
 class AcApDocumentIterator {
@@ -138,6 +143,8 @@ public:
     void setHost(AcApDocumentHost* host) { m_host = host; }
     AcApDocumentHost* host() const { return m_host; }
     void enterCommand() { ++m_commandDepth; }
+    // How many documents were opened so far (closed ones included).
+    unsigned long long openedCount() const { return m_openedCount; }
     void leaveCommand();
     void closeAll();
     // Fits the view to the drawing's extents (ZOOM Extents and a newly opened drawing).
@@ -150,6 +157,7 @@ private:
     AcApDocument* m_active = nullptr;
     AcApDocumentHost* m_host = nullptr;
     int m_commandDepth = 0;
+    unsigned long long m_openedCount = 0;
 };
 
 AcApDocManager* acDocManagerPtr();

@@ -6,6 +6,7 @@
 #include "dbid.h"
 
 #include <cstdint>
+#include <memory>
 
 typedef double ads_real;
 typedef ads_real ads_point[3];
@@ -68,10 +69,20 @@ resbuf* acutNewRb(int type);
 resbuf* acutBuildList(int type, ...);  // pairs of (type, value), ended by 0; strings and shorts only
 int acutRelRb(resbuf* list);
 
+// Threads: acdbGetAdsName, acdbGetObjectId, acdbEntGetX, acdbEntGet, acdbEntNext, acutRelRb and
+// acdbGroupCodeValueType may be called from several threads at once while no database changes:
+// no thread meanwhile opens an object for write or upgrades an open to write, closes or downgrades
+// one so opened, appends, erases, loads or saves, or makes or drops a database. They only read the
+// databases, their records, tags and handles. The items a thread releases wait for its own next
+// lists, so a list may be released on a thread other than the one that built it. One thread may
+// meanwhile open objects for read and close them: that changes only the objects' open-for-read
+// counts, which these calls do not read; opening, for read too, is for one thread at a time
+// (dbmain.h). The other calls here are not made to be called side by side.
 int acdbGetAdsName(ads_name name, AcDbObjectId id);
 int acdbGetObjectId(AcDbObjectId& id, const ads_name name);
-// The entity's data list: -1 entity name, then its groups as the drawing holds them (points as one
-// item), then -3 and the extended data of the applications asked for ("*": all). Fails (null) for
+// The entity's data list: -1 entity name, then its groups as the host's list for its class gives
+// them whatever wrote the file (points as one item), then -3 and the extended data of the
+// applications asked for ("*": all). Fails (null) for
 // an unknown name, an erased entity, or one open for write.
 resbuf* acdbEntGetX(const ads_name name, const resbuf* applications);
 resbuf* acdbEntGet(const ads_name name);
@@ -83,3 +94,13 @@ int acdbNameClear(ads_name name);
 bool acdbNameNil(const ads_name name);
 #define ads_name_set(from, to) ((to)[0] = (from)[0], (to)[1] = (from)[1])
 #define ads_name_equal(a, b) ((a)[0] == (b)[0] && (a)[1] == (b)[1])
+
+// ---- The stand-in's own ---------------------------------------------------------------------------
+namespace arx {
+// A data list held for a scope (what acdbEntGetX or acutBuildList gave): released whole with
+// acutRelRb on every way out. The host's headers have no such holder: a port defines these two.
+struct ResbufRelease {
+    void operator()(resbuf* list) const { acutRelRb(list); }
+};
+typedef std::unique_ptr<resbuf, ResbufRelease> ResbufList;
+}  // namespace arx

@@ -178,6 +178,20 @@ private:
     bool HasMarkerForThis() const;
 };
 
+// An object is open for read any number of times or for write once, not both: an open for write
+// of an object open for read fails with eWasOpenForRead, any open of one open for write with
+// eWasOpenForWrite. upgradeOpen is refused while others hold it open for read (a count above
+// one); downgradeOpen leaves its caller as the one reader. The opens for read are counted in 16
+// bits: the 65,536th open for read of an object held at once is not refused but wraps its count
+// to 0, and the object then counts as not open for read (an open for write or upgradeOpen is
+// granted beside its readers, and a close for read that finds the count at 0 leaves it there).
+//
+// Threads: opening and closing, for read as well, are for one thread at a time. The count is a
+// plain number in the object's record, neither atomic nor locked: two threads opening or closing
+// the same object at once can lose a count, and threads opening different objects still meet on
+// the tables they open to reach them. While one thread opens and closes objects for read, others
+// may read data lists (adslib.h), which do not read the count. An open for write, a close of one
+// so opened and every other change of a database are made while no other thread uses it.
 Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode,
                                      bool openErased = false);
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode,

@@ -7,6 +7,7 @@
 class AcDbDatabase;
 
 #include <string>
+#include <vector>
 
 namespace arx {
 
@@ -47,6 +48,20 @@ DwgConverterSettings GetDwgConverter();
 // The version mark ("AC1032") of the DWG file the database was converted from; empty when it was
 // read from a DXF file.
 std::string DwgReleaseOf(const AcDbDatabase* database);
+
+// What the converter of a DWG file read but could not write into its DXF, per entity type: those
+// entities are not in the database and are not compared. readDwgFile says each on the command line
+// in use, a line per type ("14 MULTILEADER entities of /plans/plan.dwg could not be read and are not
+// compared"), and keeps it as a note until TakeDwgLossNotes takes the notes.
+struct DwgEntityLoss {
+    std::string drawing;  // the file's path, as it was read
+    std::string type;     // the entity type, as DXF names it
+    unsigned read = 0;    // how many the converter read
+    unsigned carried = 0; // how many of them the database holds
+    std::string line;     // as said on the command line, without a line end
+};
+std::vector<DwgEntityLoss> DwgLossesOf(const AcDbDatabase* database);
+std::vector<DwgEntityLoss> TakeDwgLossNotes();
 
 // Why the last readDwgFile failed, in one line for the user, taken (the next one is empty). The
 // line is also printed after the next text printed on the command line (the caller's own failure

@@ -7,6 +7,7 @@
 #include <hostapp.h>
 
 #include <cstdlib>
+#include <utility>
 
 using arx::DatabaseImpl;
 using arx::kNone;
@@ -50,6 +51,24 @@ dxf::Tag TagFromText(dxf::Drawing& drawing, int code, const std::string& text)
     }
     return dxf::MakeTextTag(drawing, code, text);
 }
+
+// The losses of a drawing as the user is told them, the drawing named as it was read.
+std::vector<arx::DwgEntityLoss> LossesOf(const DatabaseImpl& impl)
+{
+    std::vector<arx::DwgEntityLoss> losses;
+    const std::string path = arx::FromAchar(impl.fileName.c_str());
+    for (const dxf::DwgEntityCount& count : impl.drawing.dwgLosses) {
+        const unsigned lost = count.read - count.carried;
+        arx::DwgEntityLoss loss{path, count.type, count.read, count.carried, {}};
+        loss.line = std::to_string(lost) + " " + count.type + (lost == 1 ? " entity of " : " entities of ") + path +
+                    (lost == 1 ? " could not be read and is not compared" : " could not be read and are not compared");
+        losses.push_back(std::move(loss));
+    }
+    return losses;
+}
+
+constexpr size_t kKeptLossNotes = 1000;
+std::vector<arx::DwgEntityLoss> g_lossNotes;
 
 }  // namespace
 
@@ -153,6 +172,13 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool)
     Acad::ErrorStatus status = fresh->Load(arx::FromAchar(fileName));
     if (status != Acad::eOk) return status;
     m_impl = std::move(fresh);
+    // What the converter could not carry is said where the user reads, never left to look absent.
+    for (arx::DwgEntityLoss& loss : LossesOf(*m_impl)) {
+        if (arx::CommandLine* commandLine = arx::GetCommandLine()) commandLine->print(arx::ToAchar(loss.line + "\n"));
+        // A host that never takes them keeps the latest only.
+        if (g_lossNotes.size() >= kKeptLossNotes) g_lossNotes.erase(g_lossNotes.begin());
+        g_lossNotes.push_back(std::move(loss));
+    }
     return Acad::eOk;
 }
 
@@ -227,6 +253,16 @@ int AcDbDatabase::dxfRelease() const
 std::string arx::DwgReleaseOf(const AcDbDatabase* database)
 {
     return database && database->impl() ? database->impl()->drawing.dwgRelease : std::string();
+}
+
+std::vector<arx::DwgEntityLoss> arx::DwgLossesOf(const AcDbDatabase* database)
+{
+    return database && database->impl() ? LossesOf(*database->impl()) : std::vector<arx::DwgEntityLoss>();
+}
+
+std::vector<arx::DwgEntityLoss> arx::TakeDwgLossNotes()
+{
+    return std::exchange(g_lossNotes, {});
 }
 
 unsigned long long arx::DatabaseChangeCount(const AcDbDatabase* database)

@@ -35,7 +35,7 @@ struct ObjectRecord {
                                 // table of a table record
     uint32_t sequence = kNone;  // position in the entity sequence
     uint32_t aux = kNone;       // block index of a block table record, table index of a table
-    uint16_t readers = 0;
+    uint16_t readers = 0;       // opens for read held: wraps at 65,536, no lock (see dbmain.h)
     bool writer = false;
     uint8_t flags = 0;
 
@@ -70,8 +70,8 @@ struct DatabaseImpl {
     std::vector<ObjectRecord> records;
     std::vector<uint32_t> entitySequence;  // entity records in file order, sub-entities after owners
     std::vector<BlockInfo> blocks;
-    // Block indices by name (upper case), in the order of blocks: a drawing of many blocks looks a
-    // block up by name once per reference, which a walk over all blocks would make quadratic.
+    // Block indices by name (its BlockNameKey), in the order of blocks: a drawing of many blocks
+    // looks a block up by name once per reference, which a walk over all blocks would make quadratic.
     std::unordered_map<std::string, std::vector<uint32_t>> blocksByName;
     std::vector<TableInfo> tables;
     uint32_t blockTable = kNone;   // index into tables
@@ -93,8 +93,9 @@ struct DatabaseImpl {
 
     Acad::ErrorStatus Load(const std::string& utf8Path);
     void BuildEmpty();
-    // Records, blocks, tables and handles of the drawing just read. A large drawing's objects are
-    // first read side by side, `runs` pieces (0: by its size; 1: record by record in one pass).
+    // Records, blocks, tables and handles of the drawing just read (DatabaseIndex.cpp). A large
+    // drawing's objects are first read side by side, `runs` pieces (0: by its size; 1: record by
+    // record in one pass).
     void Index(size_t runs = 0);
     uint32_t FindHandle(uint64_t handle) const;  // record index, or kNone
     // The block table record of the block of that name (case-blind), or null.
@@ -136,20 +137,15 @@ AcRxClass* ModelledClassOf(const std::string& typeName, dxf::SectionKind section
                            std::span<const dxf::Tag> tags);
 AcRxClass* TableClassOf(const std::string& tableName);
 
-// Groups of an entity's common data (layer, linetype, colour, handle, owner ...). R12 writers put
-// the handle anywhere among them (one surveying instrument writes it after 8, 62 and 6), and some
-// writers leave out the marker of the class that follows them.
-bool IsCommonEntityGroup(int code);
-
-// Where an object's handle group stands among its tags, or -1 for none. An entity's handle is its
-// group 5 wherever it stands among the common groups, before the first group of its own class;
-// other objects carry it right after the type (DIMSTYLE as 105).
-size_t HandleTagAt(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, bool isEntity);
 AcRxObject* CreateObjectOf(AcRxClass* objectClass);
 
 // The reason of the last failed read, printed after the next text on the command line (Editor.cpp).
 void NoteReadFailure(const std::string& reason);
 void DropReadFailureNote();
+
+// The key blocksByName files a name under, for EqualsNoCase's comparison: ASCII letters in upper
+// case.
+std::string BlockNameKey(std::string_view name);
 
 // Text conversions between the API's ACHAR texts and the drawing's UTF-8.
 std::basic_string<ACHAR> ToAchar(const std::string& utf8);

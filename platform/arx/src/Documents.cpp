@@ -64,6 +64,7 @@ Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* fileName)
     if (status != Acad::eOk) return status;
     m_documents.push_back(std::make_unique<AcApDocument>(std::move(database), fileName));
     AcApDocument* document = m_documents.back().get();
+    document->m_openNumber = ++m_openedCount;
     zoomExtents(document);
     document->previousViews().clear();
     m_current = m_active = document;

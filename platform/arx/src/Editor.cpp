@@ -9,10 +9,10 @@
 
 #include <standin_os.h>
 
+#include <FormatText.h>
+
 #include <cstdarg>
-#include <cstdio>
 #include <algorithm>
-#include <cwchar>
 #include <iostream>
 #include <map>
 #include <utility>
@@ -24,56 +24,6 @@ arx::CommandLine* g_commandLine = nullptr;
 AcDbDatabase* g_workingDatabase = nullptr;
 std::map<const AcDbDatabase*, int> g_modified;
 std::string g_readFailureNote;  // UTF-8
-
-#ifdef CAD_UNICODE
-// Wide formats mean what they mean on the host's platform: %s and %c take wide texts, %hs and %hc
-// narrow ones. The C library here reads them the other way round, so the format is translated.
-std::wstring HostWideFormat(const wchar_t* format)
-{
-    std::wstring out;
-    for (const wchar_t* p = format; *p; ++p) {
-        out += *p;
-        if (*p != L'%') continue;
-        if (p[1] == L'%') {
-            out += *++p;
-            continue;
-        }
-        // Flags, width, precision.
-        while (p[1] && std::wcschr(L"-+ #0123456789.*", p[1])) out += *++p;
-        if (p[1] == L'h' && (p[2] == L's' || p[2] == L'c')) {
-            ++p;  // narrow text: no length modifier for the C library's wide printf
-            continue;
-        }
-        if (p[1] == L's' || p[1] == L'c') out += L'l';
-    }
-    return out;
-}
-#endif
-
-std::basic_string<ACHAR> FormatText(const ACHAR* rawFormat, va_list args)
-{
-#ifdef CAD_UNICODE
-    const std::wstring translated = HostWideFormat(rawFormat);
-    const wchar_t* format = translated.c_str();
-#else
-    const char* format = rawFormat;
-#endif
-    std::vector<ACHAR> buffer(1024);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-#ifdef CAD_UNICODE
-        int written = std::vswprintf(buffer.data(), buffer.size(), format, copy);
-#else
-        int written = std::vsnprintf(buffer.data(), buffer.size(), format, copy);
-#endif
-        va_end(copy);
-        if (written >= 0 && static_cast<size_t>(written) < buffer.size()) return std::basic_string<ACHAR>(buffer.data(), written);
-        // vswprintf answers -1 when the buffer is short; grow it, within reason.
-        if (buffer.size() > (1u << 22)) return std::basic_string<ACHAR>(buffer.data());
-        buffer.resize(written > 0 ? static_cast<size_t>(written) + 1 : buffer.size() * 4);
-    }
-}
 
 }  // namespace
 
@@ -134,7 +84,7 @@ int acutPrintf(const ACHAR* format, ...)
     if (!format) return 0;
     va_list args;
     va_start(args, format);
-    std::basic_string<ACHAR> text = FormatText(format, args);
+    std::basic_string<ACHAR> text = cadposix::FormatText(format, args);
     va_end(args);
     // The caller tells that a drawing could not be read (as a plug-in does right after readDwgFile);
     // why follows on the next line.

@@ -8,6 +8,7 @@
 #include "DatabaseImpl.h"
 #include "ExtentsGeometry.h"
 #include "dxf/DxfModel.h"
+#include "dxf/TagQueries.h"
 
 #include <span>
 #include <string>
@@ -36,7 +37,7 @@ public:
             if (depth > 0) continue;
             if (tag.code == 100) inCommonPart = drawing.Bytes(tag) == "AcDbEntity";
             // A writer that leaves out the class's marker ends the common part with the class's data.
-            if (inCommonPart && (tag.code == 100 || IsCommonEntityGroup(tag.code))) continue;
+            if (inCommonPart && (tag.code == 100 || dxf::IsCommonEntityGroup(tag.code))) continue;
             inCommonPart = false;
             m_tags.push_back(&tag);
         }

@@ -105,8 +105,3 @@ bool operator!=(const CString& a, const CString& b);
 bool operator!=(const CString& a, const TCHAR* b);
 bool operator!=(const TCHAR* a, const CString& b);
 bool operator<(const CString& a, const CString& b);
-
-// The formatting engine under Format, for callers with a buffer of their own (wsprintf and the like).
-namespace cadmfc {
-std::basic_string<TCHAR> FormatText(const TCHAR* format, va_list arguments);
-}

@@ -2,7 +2,7 @@
 // entry's Exec line is the command that opens a page.
 #include "standin_os.h"
 
-#include "ProcessLaunch.h"
+#include <ProcessLaunch.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -130,10 +130,10 @@ std::string ExecOf(const std::string& path)
 
 std::string BrowserCommand()
 {
-    std::string answer;
-    if (!cadwin::RunForOutput({"xdg-mime", "query", "default", "x-scheme-handler/http"}, kQueryTime, answer)) return {};
-    const size_t end = answer.find_first_of("\r\n");
-    std::string id = answer.substr(0, end);
+    const cadposix::ProgramRun query =
+        cadposix::RunProgram({"xdg-mime", "query", "default", "x-scheme-handler/http"}, kQueryTime, cadposix::ErrorStream::Ours);
+    if (!query.Succeeded()) return {};
+    std::string id = query.output.substr(0, query.output.find_first_of("\r\n"));
     while (!id.empty() && id.back() == ' ') id.pop_back();
     if (!IsDesktopId(id)) return {};
     for (const std::string& folder : ApplicationFolders()) {

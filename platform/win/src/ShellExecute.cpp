@@ -2,8 +2,9 @@
 // by argument vector, so nothing in a path or a URL is ever read by a shell.
 #include "shellapi.h"
 
-#include "ProcessLaunch.h"
 #include "standin_os.h"
+
+#include <ProcessLaunch.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,12 +65,12 @@ int Open(const char* operation, const std::string& target, const std::string& pa
     if (!parameters.empty()) return SE_ERR_NOASSOC;
     if (target.empty()) return SE_ERR_FNF;
     if (!directory.empty() && !IsFolder(directory)) return SE_ERR_PNF;
-    cadwin::StartRequest request;
+    cadposix::StartRequest request;
     // A target that starts with a dash would read as one of the opener's options.
     request.arguments = {"xdg-open", target.front() == '-' ? "./" + target : target};
     request.directory = directory;
-    std::shared_ptr<cadwin::ChildProcess> opener;
-    if (const int error = cadwin::StartProgram(request, opener)) return ShellCodeForStartError(error);
+    std::shared_ptr<cadposix::StartedProgram> opener;
+    if (const int error = cadposix::StartProgram(request, opener)) return ShellCodeForStartError(error);
     const std::optional<int> status = opener->WaitForExit(kOpenerAnswerTime);
     return status ? ShellCodeForOpenerStatus(*status) : kStarted;
 }
@@ -113,10 +114,12 @@ HINSTANCE ShellExecuteW(HWND, const wchar_t* operation, const wchar_t* file, con
 
 UINT WinExec(const char* commandLine, UINT)
 {
-    cadwin::StartRequest request;
-    request.arguments = cadwin::SplitCommandLine(commandLine ? commandLine : "");
+    cadposix::StartRequest request;
+    // With these quotes every line can be read: an open quote runs to its end.
+    request.arguments = cadposix::SplitCommandLine(commandLine ? commandLine : "", cadposix::Quoting::DoubleQuotes)
+                            .value_or(std::vector<std::string>());
     if (request.arguments.empty()) return ERROR_FILE_NOT_FOUND;
-    std::shared_ptr<cadwin::ChildProcess> program;
-    if (const int error = cadwin::StartProgram(request, program)) return WinExecCodeForStartError(error);
+    std::shared_ptr<cadposix::StartedProgram> program;
+    if (const int error = cadposix::StartProgram(request, program)) return WinExecCodeForStartError(error);
     return HINSTANCE_ERROR + 1;
 }

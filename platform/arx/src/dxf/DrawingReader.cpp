@@ -121,17 +121,42 @@ ReadResult Load(std::string bytes, Drawing& drawing)
     return grouped;
 }
 
+std::string CountText(uint32_t count, const std::string& type)
+{
+    return std::to_string(count) + " " + type;
+}
+
+// A drawing of which the converter carried none of the entities it read would compare as empty:
+// it is refused, saying what was read. Block begins and ends are no drawing of their own.
+std::string NothingCarried(const std::vector<DwgEntityCount>& counts)
+{
+    uint32_t read = 0, carried = 0;
+    std::string lost;
+    for (const DwgEntityCount& count : counts) {
+        if (count.type == "BLOCK" || count.type == "ENDBLK") continue;
+        read += count.read;
+        carried += count.carried;
+        if (count.carried < count.read) lost += (lost.empty() ? "" : ", ") + CountText(count.read - count.carried, count.type);
+    }
+    if (read == 0 || carried != 0) return {};
+    return "LibreDWG read " + lost + (read == 1 ? " entity" : " entities") +
+           " of the DWG file and could write none of them as DXF, so the drawing is not compared as if it were empty.";
+}
+
 // The DXF that the converter made is loaded like any other; the drawing remembers its DWG's
-// release mark, and saving writes the converted DXF's release.
+// release mark and what the converter could not carry, and saving writes the converted DXF's
+// release.
 ReadResult LoadConvertedDwg(std::string dwgBytes, Drawing& drawing)
 {
     drawing = Drawing{};
     std::string release = dwgBytes.substr(0, 6);
-    std::string dxfBytes;
-    ReadResult converted = ConvertDwgToDxf(dwgBytes, dxfBytes);
+    DwgConversion conversion;
+    ReadResult converted = ConvertDwgToDxf(dwgBytes, conversion);
     if (converted.status != ReadStatus::Ok) return Refuse(drawing, converted.status, converted.where, converted.message);
     dwgBytes = std::string();
+    std::string& dxfBytes = conversion.dxfBytes;
     if (IsDwg(dxfBytes)) return Refuse(drawing, ReadStatus::IsDwg, 0, "The DWG converter wrote a DWG file again, not DXF.");
+    if (const std::string why = NothingCarried(conversion.counts); !why.empty()) return Refuse(drawing, ReadStatus::IsDwg, 0, why);
     ReadResult loaded = Load(std::move(dxfBytes), drawing);
     if (loaded.status != ReadStatus::Ok) {
         // The converter's fault, not the drawing's: the DWG is still one this host did not read.
@@ -139,6 +164,7 @@ ReadResult LoadConvertedDwg(std::string dwgBytes, Drawing& drawing)
         return Refuse(drawing, status, loaded.where, "The DWG converter's output is no readable DXF: " + loaded.message + ".");
     }
     drawing.dwgRelease = std::move(release);
+    drawing.dwgLosses = LossesOf(conversion.counts);
     return loaded;
 }
 

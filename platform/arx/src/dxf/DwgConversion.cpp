@@ -3,9 +3,9 @@
 // is removed on every path out.
 #include "dxf/DwgConversion.h"
 
-#include "dxf/ChildProcess.h"
-
 #include <hostapp.h>
+
+#include <ProcessLaunch.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #ifndef DWGDELTA_DWG2DXF_DIR
@@ -78,44 +79,6 @@ std::optional<std::string> FindProgram(const std::string& name)
     return std::nullopt;
 }
 
-// The template's words: split at blanks, quotes ('...' as is, "..." with \" and \\) group.
-bool SplitTemplate(const std::string& text, std::vector<std::string>& words)
-{
-    words.clear();
-    std::string word;
-    bool inWord = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t') {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-            continue;
-        }
-        inWord = true;
-        if (c == '\'' || c == '"') {
-            const size_t close = text.find(c, i + 1);
-            if (c == '\'') {
-                if (close == std::string::npos) return false;
-                word += text.substr(i + 1, close - i - 1);
-                i = close;
-                continue;
-            }
-            size_t j = i + 1;
-            for (; j < text.size() && text[j] != '"'; ++j) {
-                if (text[j] == '\\' && j + 1 < text.size() && (text[j + 1] == '"' || text[j + 1] == '\\')) ++j;
-                word += text[j];
-            }
-            if (j >= text.size()) return false;
-            i = j;
-            continue;
-        }
-        word += c;
-    }
-    if (inWord) words.push_back(word);
-    return true;
-}
-
 void ReplaceAll(std::string& word, const std::string& placeholder, const std::string& value)
 {
     for (size_t at = word.find(placeholder); at != std::string::npos; at = word.find(placeholder, at + value.size())) {
@@ -130,13 +93,16 @@ struct Command {
     std::string name;        // for messages
 };
 
-ReadResult BuildCommand(const std::string& input, const std::string& output, Command& command)
+ReadResult BuildCommand(const std::string& input, const std::string& output, const std::string& counts, Command& command)
 {
     const arx::DwgConverterSettings settings = arx::GetDwgConverter();
     if (!settings.commandTemplate.empty()) {
-        std::vector<std::string> words;
-        if (!SplitTemplate(settings.commandTemplate, words) || words.empty())
+        // Written as for a shell: quotes as a shell reads them, but no shell ever reads it.
+        std::optional<std::vector<std::string>> split =
+            cadposix::SplitCommandLine(settings.commandTemplate, cadposix::Quoting::ShellLike);
+        if (!split || split->empty())
             return Failure(ReadStatus::IsDwg, "The DWG converter command \"" + settings.commandTemplate + "\" cannot be read (a quote is not closed, or it is empty).");
+        std::vector<std::string>& words = *split;
         bool namesInput = false, namesOutput = false;
         for (const std::string& word : words) {
             namesInput = namesInput || word.find(kInputPlaceholder) != std::string::npos;
@@ -168,11 +134,67 @@ ReadResult BuildCommand(const std::string& input, const std::string& output, Com
         return Failure(ReadStatus::IsDwg, "The DWG converter's script " + script + " is missing.");
     command.name = "LibreDWG";
     command.ourScript = true;
-    command.argv = {*node, "--liftoff-only", script, input, output};
+    command.argv = {*node, "--liftoff-only", script, input, output, counts};
     return {};
 }
 
-// mkdtemp makes the folder with mode 0700; it goes with everything in it when this goes.
+constexpr const char* kFolderPrefix = "dwgdelta-dwg-";
+constexpr const char* kHostFile = "host";  // in each folder: "PID START" of the host that made it
+// A folder without its host file is one being made right now, or one left by a host of before.
+constexpr auto kUnclaimedAge = std::chrono::minutes(1);
+
+// When the process started (clock ticks after boot, field 22 of /proc/PID/stat): with its id it
+// names one process, whatever is given the id later. Empty when there is no such process.
+std::string ProcessStart(pid_t pid)
+{
+    // Files of /proc tell no size: read as a stream.
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return {};
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos) return {};
+    // Fields from the state on, after the name in parentheses: the start is the 20th of them.
+    for (int field = 0; field < 20 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+    if (at == std::string::npos) return {};
+    return stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
+}
+
+std::string HostMark(pid_t pid) { return std::to_string(pid) + " " + ProcessStart(pid) + "\n"; }
+
+// Whether the host that made the folder has ended. A host killed outright leaves its conversion's
+// folder, with the copy of the user's drawing in it, behind.
+bool HostEnded(const std::string& folder, const struct stat& info)
+{
+    std::string mark;
+    if (ReadFileBytes(folder + "/" + kHostFile, mark).status != ReadStatus::Ok) {
+        const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime);
+        return age > kUnclaimedAge;
+    }
+    char* end = nullptr;
+    const long pid = std::strtol(mark.c_str(), &end, 10);
+    if (end == mark.c_str() || pid <= 0) return true;
+    return HostMark(static_cast<pid_t>(pid)) != mark;
+}
+
+// The folders of conversions whose host has ended go, where they are the user's own and no more
+// than folders: a link or someone else's folder of that name is left alone.
+void RemoveFoldersOfEndedHosts(const std::string& base)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0 || name.size() != std::strlen(kFolderPrefix) + 6) continue;
+        const std::string folder = entry.path().string();
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (!HostEnded(folder, info)) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+// mkdtemp makes the folder with mode 0700; it goes with everything in it when this goes. What
+// hosts that ended before their conversion did left behind goes first.
 class PrivateTemporaryFolder {
 public:
     PrivateTemporaryFolder()
@@ -180,9 +202,20 @@ public:
         std::string base = FromEnvironment("TMPDIR");
         if (base.empty()) base = "/tmp";
         if (base.back() != '/') base += '/';
-        std::string pattern = base + "dwgdelta-dwg-XXXXXX";
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-        else m_error = errno;
+        RemoveFoldersOfEndedHosts(base);
+        std::string pattern = base + kFolderPrefix + "XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            m_error = errno;
+            return;
+        }
+        m_path = pattern;
+        const std::string mark = HostMark(::getpid());
+        const int fd = ::open((m_path + "/" + kHostFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ssize_t ignored = ::write(fd, mark.data(), mark.size());
+            (void)ignored;
+            ::close(fd);
+        }
     }
     ~PrivateTemporaryFolder()
     {
@@ -228,21 +261,21 @@ std::string Who(const Command& command)
     return command.ourScript ? "The DWG converter (LibreDWG)" : "The DWG converter \"" + command.name + "\"";
 }
 
-ReadResult Outcome(const Command& command, const ChildOutcome& run, double timeLimitSeconds)
+ReadResult Outcome(const Command& command, const cadposix::ProgramRun& run, double timeLimitSeconds)
 {
     const std::string who = Who(command);
     switch (run.end) {
-    case ChildOutcome::End::NotStarted:
+    case cadposix::ProgramRun::End::NotStarted:
         return Failure(ReadStatus::IsDwg, who + " could not be started: " + std::strerror(run.startError) + ".");
-    case ChildOutcome::End::TimedOut: {
+    case cadposix::ProgramRun::End::TimedOut: {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", timeLimitSeconds);
         return Failure(ReadStatus::IsDwg, who + " ran longer than its time limit of " + seconds + " s and was stopped.");
     }
-    case ChildOutcome::End::Signalled:
+    case cadposix::ProgramRun::End::Signalled:
         return Failure(ReadStatus::IsDwg, WithReason(who + " crashed (signal " + std::to_string(run.signal) + ", " +
                                                          strsignal(run.signal) + ")", run.output));
-    case ChildOutcome::End::Exited: break;
+    case cadposix::ProgramRun::End::Exited: break;
     }
     if (run.exitStatus == 0) return {};
     if (command.ourScript && run.exitStatus == kScriptDamaged) {
@@ -256,20 +289,54 @@ ReadResult Outcome(const Command& command, const ChildOutcome& run, double timeL
     return Failure(ReadStatus::IsDwg, WithReason(who + " failed (exit status " + std::to_string(run.exitStatus) + ")", run.output));
 }
 
+// The script's counts: "TYPE READ CARRIED" a line. A file that does not read so is the script's
+// fault, not the drawing's.
+bool ReadCounts(const std::string& path, std::vector<DwgEntityCount>& counts)
+{
+    counts.clear();
+    std::string text;
+    if (ReadFileBytes(path, text).status != ReadStatus::Ok) return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        char type[256];
+        unsigned long read = 0, carried = 0;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "%255s %lu %lu %c", type, &read, &carried, &rest) != 3 || carried > read ||
+            read > UINT32_MAX)
+            return false;
+        counts.push_back({type, static_cast<uint32_t>(read), static_cast<uint32_t>(carried)});
+    }
+    return true;
+}
+
 }  // namespace
 
-ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes)
+std::vector<DwgEntityCount> LossesOf(const std::vector<DwgEntityCount>& counts)
 {
-    dxfBytes.clear();
+    std::vector<DwgEntityCount> losses;
+    for (const DwgEntityCount& count : counts)
+        if (count.carried < count.read) losses.push_back(count);
+    return losses;
+}
+
+ReadResult ConvertDwgToDxf(std::string_view dwgBytes, DwgConversion& conversion)
+{
+    conversion = DwgConversion{};
+    std::string& dxfBytes = conversion.dxfBytes;
     PrivateTemporaryFolder folder;
     if (folder.path().empty())
         return Failure(ReadStatus::FileAccessError, std::string("No temporary folder for the DWG conversion could be made: ") + std::strerror(folder.error()) + ".");
     // The converter sees only our own names: no outside text on its command line.
     const std::string input = folder.path() + "/drawing.dwg";
     const std::string output = folder.path() + "/drawing.dxf";
+    const std::string counts = folder.path() + "/drawing.counts";
 
     Command command;
-    ReadResult built = BuildCommand(input, output, command);
+    ReadResult built = BuildCommand(input, output, counts, command);
     if (built.status != ReadStatus::Ok) return built;
     if (!WriteNewFile(input, dwgBytes))
         return Failure(ReadStatus::FileAccessError, "The DWG file could not be copied into the temporary folder " + folder.path() + ".");
@@ -277,7 +344,7 @@ ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes)
     // Within reason, so that the milliseconds fit.
     const double seconds = std::min(arx::GetDwgConverter().timeLimitSeconds, 1e7);
     const auto limit = std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
-    const ChildOutcome run = RunChildProcess(command.argv, limit);
+    const cadposix::ProgramRun run = cadposix::RunProgram(command.argv, limit, cadposix::ErrorStream::IntoTheOutput);
     ReadResult outcome = Outcome(command, run, seconds);
     if (outcome.status != ReadStatus::Ok) return outcome;
 
@@ -289,8 +356,44 @@ ReadResult ConvertDwgToDxf(std::string_view dwgBytes, std::string& dxfBytes)
     if (read.status != ReadStatus::Ok) {
         dxfBytes.clear();
         read.message = who + "'s DXF file cannot be read: " + read.message;
+        return read;
+    }
+    if (command.ourScript) {
+        // Without its counts nobody could tell what the DXF lacks.
+        if (!ReadCounts(counts, conversion.counts)) {
+            dxfBytes.clear();
+            return Failure(ReadStatus::IsDwg, who + " wrote no count of the entities it read.");
+        }
+        conversion.counted = true;
     }
     return read;
+}
+
+std::string LastOutputLine(const std::string& output)
+{
+    constexpr size_t kLongest = 300;
+    size_t end = output.size();
+    while (end > 0) {
+        const size_t start = output.find_last_of("\r\n", end - 1);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        std::string line = output.substr(from, end - from);
+        for (char& c : line) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+        }
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+            if (line.size() > kLongest) {
+                size_t cut = kLongest;
+                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+                line = line.substr(0, cut) + "...";
+            }
+            return line;
+        }
+        if (start == std::string::npos) break;
+        end = start;
+    }
+    return {};
 }
 
 }  // namespace dxf

@@ -67,6 +67,14 @@ struct TextEncoding {
     std::string codePage = "ANSI_1252";  // the $DWGCODEPAGE value
 };
 
+// Of one entity type (as DXF names it): how many entities the DWG converter read from the DWG file
+// and how many of them its DXF holds.
+struct DwgEntityCount {
+    std::string type;
+    uint32_t read = 0;
+    uint32_t carried = 0;
+};
+
 // The form, layout and encoding fields say how the values' bytes are encoded; changing them does
 // not convert the drawing.
 struct Drawing {
@@ -79,6 +87,7 @@ struct Drawing {
     bool oneByteCodes = false;           // binary DXF of R12 and before: one-byte group codes
     int version = 0;                     // $ACADVER as a number: 1009 for AC1009 ... 1032; 0 if absent
     std::string dwgRelease;              // read from a DWG file of this version mark ("AC1032"), converted
+    std::vector<DwgEntityCount> dwgLosses;  // the types of which the converter carried fewer than it read
     TextEncoding encoding;
     std::vector<Tag> tags;
     std::vector<Object> objects;         // storage, in file order as read; new objects are appended
