@@ -2,7 +2,6 @@
 
 #include "dialogs/BrowseForFolder.h"
 #include "module/ModuleStrings.h"
-#include "settings/SettingsStore.h"
 
 #include <afxdd_.h>
 #include <shlobj.h>
@@ -22,8 +21,8 @@ void CDlgShow::DoDataExchange(CDataExchange* exchange)
 
 void CDlgShow::OnBrowse()
 {
-    TCHAR typed[kTextBufferSize] = {0};
-    m_folder.GetWindowText(typed, kTextBufferSize);
+    CString typed;
+    m_folder.GetWindowText(typed);
     CSBDestination picker(m_hWnd, IDS_SELECT_DIRECTORY);
     picker.SetFlags(BIF_RETURNONLYFSDIRS);
     picker.SetInitialSelection(typed);
@@ -36,9 +35,10 @@ void CDlgShow::OnBrowse()
 
 void CDlgShow::OnOK()
 {
-    TCHAR typed[kTextBufferSize] = {0};
-    m_folder.GetWindowText(typed, kTextBufferSize);
-    TString folder = typed;
+    // Whole: a long path cut to a buffer could name another result folder, and show that one.
+    CString typed;
+    m_folder.GetWindowText(typed);
+    TString folder = static_cast<const TCHAR*>(typed);
     // An empty field is the root folder, as a lone separator.
     if (folder.empty() || folder.back() != PATH_SEPARATOR) folder += PATH_SEPARATOR;
     const TString path1 = folder + ModuleString(IDS_RESULT_DRAWING1);

@@ -8,6 +8,7 @@
 #include <dbdim.h>
 #include <dbents.h>
 #include <dbsymtb.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <memory>
@@ -37,6 +38,28 @@ struct DifferenceCounters {
     int diff = 0;
     int deleted = 0;
     int added = 0;
+};
+
+// Whether every write of the result file took, and why the first that did not failed: the pass
+// goes on after it, and what comes later must not change the reason the caller is given.
+class WriteOutcome {
+public:
+    void note(bool written)
+    {
+        if (written || !m_written) return;
+        m_written = false;
+        m_error = GetLastError();
+    }
+    // The pass's answer, with the first failure's reason as the last error.
+    bool answer()
+    {
+        if (!m_written) SetLastError(m_error);
+        return m_written;
+    }
+
+private:
+    bool m_written = true;
+    DWORD m_error = ERROR_SUCCESS;
 };
 
 bool IsEnabled(const EnabledTypeSet& enabledTypes, int32_t typeCode)
@@ -117,7 +140,9 @@ size_t ModelSpaceCount(AcDbDatabase* database)
     return count;
 }
 
-// Reports progress about a hundred times in a comparison, however large.
+// Reports progress about a hundred times in a comparison, however large. The end is reported by
+// finish(), never by the destructor: a report allocates, and one that failed while an allocation
+// failure unwinds the comparison would end the host.
 class ProgressCounter {
 public:
     ProgressCounter(CompareProgress* progress, AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase)
@@ -129,7 +154,7 @@ public:
         m_every = std::max<size_t>(m_total / 100, 1000);
         m_progress->entitiesDone(0, m_total);
     }
-    ~ProgressCounter()
+    void finish()
     {
         if (m_progress) m_progress->entitiesDone(m_total, m_total);
     }
@@ -278,7 +303,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     std::unique_ptr<AcDbBlockTableRecordIterator> oldWalk = ModelSpaceIterator(oldDatabase);
     if (!oldWalk) return true;
     DeferredResultWrites deferred(resultFilePath);
-    bool written = true;
+    WriteOutcome written;
 
     SeenHandles seen;
     DifferenceCounters counters;
@@ -311,11 +336,11 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         switch (status) {
         case kCompareModified:
             RecolourEntity(entity, colourModify, &shownByBlock);
-            written = WriteEntry(RESULT_SECTION_DIFF, counters.diff++, handle, typeCode, resultFilePath) && written;
+            written.note(WriteEntry(RESULT_SECTION_DIFF, counters.diff++, handle, typeCode, resultFilePath));
             break;
         case kCompareDeleted:
             RecolourEntity(entity, colourDelete, &shownByBlock);
-            written = WriteEntry(RESULT_SECTION_DELETE, counters.deleted++, handle, typeCode, resultFilePath) && written;
+            written.note(WriteEntry(RESULT_SECTION_DELETE, counters.deleted++, handle, typeCode, resultFilePath));
             break;
         default:
             // Unchanged, or not to be told apart (its counterpart is grey too).
@@ -327,7 +352,11 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     seen.seal();
 
     std::unique_ptr<AcDbBlockTableRecordIterator> newWalk = ModelSpaceIterator(newDatabase);
-    if (!newWalk) return deferred.finish() && written;
+    if (!newWalk) {
+        counter.finish();
+        written.note(deferred.finish());
+        return written.answer();
+    }
     for (; !newWalk->done(); newWalk->step(true, true)) {
         counter.step();
         OpenObject<AcDbEntity> entity;
@@ -339,11 +368,13 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
             RecolourEntity(entity.get(), kUnchangedColour, &shownByBlock);
         } else if (!seen.holds(handle.value())) {
             RecolourEntity(entity.get(), colourAdd, &shownByBlock);
-            written = WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath) && written;
+            written.note(WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath));
         }
         // Otherwise it is the counterpart of an old entity, coloured by the first walk already.
     }
     newWalk.reset();
-    written = WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath) && written;
-    return deferred.finish() && written;
+    counter.finish();
+    written.note(WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath));
+    written.note(deferred.finish());
+    return written.answer();
 }

@@ -33,16 +33,21 @@ WaitIndicator::WaitIndicator(const TCHAR* label) : m_label(label ? label : _T(""
 
 WaitIndicator::~WaitIndicator()
 {
-    m_cursor.reset();
-    if (m_window) {
-        m_window->DestroyWindow();
-        m_window.reset();
-        // The saves and the opening of the result come next, still without messages: the main
-        // window paints where the wait window was, so the wait does not seem to go on.
-        if (CWnd* mainWindow = AfxGetMainWnd()) mainWindow->UpdateWindow();
-        return;
+    // Also left while an allocation failure unwinds the comparison: what fails here for want of
+    // memory is passed over, since nothing may leave a destructor.
+    try {
+        m_cursor.reset();
+        if (m_window) {
+            m_window->DestroyWindow();
+            m_window.reset();
+            // The saves and the opening of the result come next, still without messages: the main
+            // window paints where the wait window was, so the wait does not seem to go on.
+            if (CWnd* mainWindow = AfxGetMainWnd()) mainWindow->UpdateWindow();
+            return;
+        }
+        if (!AfxGetMainWnd()) acutPrintf(_T("\n"));
+    } catch (...) {
     }
-    if (!AfxGetMainWnd()) acutPrintf(_T("\n"));
 }
 
 void WaitIndicator::entitiesDone(size_t done, size_t total)

@@ -1,10 +1,13 @@
 #include "resultfile/ResultFile.h"
 
+#include "module/CheckedProfileRead.h"
+
 #include <standin_os.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace {
@@ -38,12 +41,17 @@ bool IsEntryKey(const TString& key, int count, int& number)
 // keys the file holds, so a hand-edited count (2147483647, say) costs nothing.
 std::vector<int> EntryNumbersInFile(const TCHAR* section, int count, const TCHAR* resultFilePath)
 {
-    std::vector<TCHAR> names(4096);
+    // Room for the names "0" to count - 1 at the first try (a hand-edited count gets no more than a
+    // few megabytes), and four times as much at each try after: each try lists the whole section.
+    const size_t expected = static_cast<size_t>(std::min(count, 1 << 20)) * (DecimalText(count).size() + 1) + 2;
+    std::vector<TCHAR> names(std::max<size_t>(4096, expected));
     for (;;) {
-        DWORD length = GetPrivateProfileString(section, nullptr, _T(""), names.data(),
-                                               static_cast<DWORD>(names.size()), resultFilePath);
+        DWORD length = CheckedProfileRead([&] {
+            return GetPrivateProfileString(section, nullptr, _T(""), names.data(), static_cast<DWORD>(names.size()),
+                                           resultFilePath);
+        });
         if (length + 2 < names.size()) break;
-        names.resize(names.size() * 2);  // the list was cut to the buffer
+        names.resize(names.size() * 4);  // the list was cut to the buffer
     }
     std::vector<int> numbers;
     for (const TCHAR* name = names.data(); *name; name += _tcslen(name) + 1) {
@@ -87,13 +95,16 @@ std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resu
 {
     std::vector<ResultRow> rows;
     // A negative count (only a hand edit makes one) means no entries.
-    const int count = static_cast<int>(GetPrivateProfileInt(RESULT_SECTION_COUNT, section, 0, resultFilePath));
+    const int count = static_cast<int>(
+        CheckedProfileRead([&] { return GetPrivateProfileInt(RESULT_SECTION_COUNT, section, 0, resultFilePath); }));
     if (count <= 0) return rows;
 
     for (int number : EntryNumbersInFile(section, count, resultFilePath)) {
         TCHAR value[kValueBufferSize] = {0};
-        GetPrivateProfileString(section, DecimalText(number).c_str(), _T(""), value, kValueBufferSize,
-                                resultFilePath);
+        const TString key = DecimalText(number);
+        CheckedProfileRead([&] {
+            return GetPrivateProfileString(section, key.c_str(), _T(""), value, kValueBufferSize, resultFilePath);
+        });
         const TString entry(value);
         const size_t underscore = entry.find(_T('_'));
         if (underscore == TString::npos) continue;
@@ -103,13 +114,20 @@ std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resu
 }
 
 DeferredResultWrites::DeferredResultWrites(const TCHAR* resultFilePath)
-    : m_path(resultFilePath ? resultFilePath : _T(""))
+    : m_path(resultFilePath ? resultFilePath : _T("")), m_uncaught(std::uncaught_exceptions())
 {
     m_deferred = !m_path.empty() && BeginDeferredProfileWrites(m_path.c_str());
 }
 
 DeferredResultWrites::~DeferredResultWrites()
 {
+    // Left by an exception (an allocation that failed): what is held is half a result, and stays
+    // unwritten.
+    if (m_deferred && std::uncaught_exceptions() > m_uncaught) {
+        m_deferred = false;
+        CancelDeferredProfileWrites(m_path.c_str());
+        return;
+    }
     finish();
 }
 

@@ -38,12 +38,13 @@ bool WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR
 
 // The category's rows in entry order: entries 0 to COUNT - 1 of the section, each split at its first
 // underscore; a missing entry or one without an underscore gives no row. A missing file or count
-// gives no rows.
+// gives no rows. A read that runs out of memory throws std::bad_alloc rather than give fewer rows.
 std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resultFilePath);
 
 // Holds the result file's writes in memory for a scope and writes the file once when it ends: the
 // comparison writes one key per difference, and rewriting the file each time would cost the square
-// of its size. Reads inside the scope see the held writes.
+// of its size. Reads inside the scope see the held writes. A scope left by an exception writes
+// nothing.
 class DeferredResultWrites {
 public:
     explicit DeferredResultWrites(const TCHAR* resultFilePath);
@@ -55,5 +56,6 @@ public:
 
 private:
     TString m_path;
+    int m_uncaught;
     bool m_deferred = false;
 };

@@ -3,8 +3,12 @@
 #include "dialogs/DlgShow.h"
 #include "module/CommandDialog.h"
 #include "module/ModuleResourceScope.h"
+#include "module/ModuleStrings.h"
 #include "results/ResultPalette.h"
 
+#include <afxstr.h>
+
+#include <new>
 
 void CmdShowResult()
 {
@@ -22,5 +26,15 @@ void CmdShowResult()
             resultFilePath = dialog.ResultFilePath();
         }
     }
-    if (accepted) ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFilePath.c_str());
+    if (!accepted) return;
+    // A result too large for the memory left ends the command with a word; the host goes on.
+    try {
+        ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFilePath.c_str());
+    } catch (const std::bad_alloc&) {
+        ModuleResourceScope resources;
+        CString text;
+        text.Format(ModuleString(IDS_NOT_ENOUGH_MEMORY_TO_SHOW).c_str(),
+                    resultFilePath.substr(0, resultFilePath.find_last_of(PATH_SEPARATOR) + 1).c_str());
+        AfxMessageBox(text, MB_OK);
+    }
 }

@@ -26,7 +26,6 @@ TString OwnDefaultBaseFolder()
 
 TString GetResultBaseFolder()
 {
-    TCHAR buffer[kTextBufferSize] = {0};
     // The temporary folder is shared here: the default base folder must be the user's own. When
     // neither default is, there is none (empty), and a job refuses to run.
     TString fallback = SharedDefaultBaseFolder();
@@ -34,8 +33,8 @@ TString GetResultBaseFolder()
         const TString own = OwnDefaultBaseFolder();
         fallback = EnsurePrivateDirectory(own.c_str()) ? own : TString();
     }
-    ReadSettingText(SETTING_TEMPPATH, fallback.c_str(), buffer);
-    TString folder = buffer;
+    // Whole: a long path cut to a buffer would name another folder, and results would go there.
+    TString folder = ReadSettingWholeText(SETTING_TEMPPATH, fallback.c_str());
     if (folder.empty() || !PathFileExists(folder.c_str())) folder = fallback;
     if (!folder.empty() && folder.back() != PATH_SEPARATOR) folder += PATH_SEPARATOR;
     return folder;

@@ -1,10 +1,13 @@
 #include "settings/SettingsStore.h"
 
+#include "module/CheckedProfileRead.h"
+
 #include <windows.h>
 
 #include <standin_os.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,7 +57,8 @@ void DefaultTempPath(TCHAR* buffer)
 
 int ReadSettingInt(const TCHAR* key, int defaultValue)
 {
-    return static_cast<int>(GetPrivateProfileInt(kSection, key, defaultValue, g_settingsFilePath));
+    return static_cast<int>(
+        CheckedProfileRead([&] { return GetPrivateProfileInt(kSection, key, defaultValue, g_settingsFilePath); }));
 }
 
 int ReadSettingColour(const TCHAR* key, int defaultColour)
@@ -75,7 +79,22 @@ int ReadSettingColour(const TCHAR* key, int defaultColour)
 
 void ReadSettingText(const TCHAR* key, const TCHAR* defaultText, TCHAR* buffer)
 {
-    GetPrivateProfileString(kSection, key, defaultText, buffer, kTextBufferSize, g_settingsFilePath);
+    CheckedProfileRead(
+        [&] { return GetPrivateProfileString(kSection, key, defaultText, buffer, kTextBufferSize, g_settingsFilePath); });
+}
+
+TString ReadSettingWholeText(const TCHAR* key, const TCHAR* defaultText)
+{
+    std::vector<TCHAR> buffer(kTextBufferSize);
+    for (;;) {
+        const DWORD length = CheckedProfileRead([&] {
+            return GetPrivateProfileString(kSection, key, defaultText, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                           g_settingsFilePath);
+        });
+        // A value cut to the buffer fills it, short of a character's bytes at most.
+        if (length + 4 < buffer.size()) return TString(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 void WriteSetting(const TCHAR* key, const TCHAR* value)

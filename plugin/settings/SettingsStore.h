@@ -3,6 +3,7 @@
 // takes effect at the next read.
 #pragma once
 
+#include <standin_os.h>
 #include <tchar.h>
 
 // Keys of section CMP, with the defaults every reader passes.
@@ -62,5 +63,7 @@ int ReadSettingInt(const TCHAR* key, int defaultValue);
 int ReadSettingColour(const TCHAR* key, int defaultColour);
 // Copies at most kTextBufferSize - 1 characters into buffer (of kTextBufferSize characters).
 void ReadSettingText(const TCHAR* key, const TCHAR* defaultText, TCHAR* buffer);
+// The whole value, however long: for a path, which cut would name another file.
+TString ReadSettingWholeText(const TCHAR* key, const TCHAR* defaultText);
 void WriteSetting(const TCHAR* key, const TCHAR* value);
 void WriteSettingInt(const TCHAR* key, int value);

@@ -169,4 +169,31 @@ TEST_F(ShowResultCommand, BrowseStartsAtTheTypedFolderAndPutsTheChoiceInTheField
     EXPECT_EQ(acDocManager->documentCount(), 2);
 }
 
+// A folder typed longer than the host's 1023-character buffers is taken whole: cut, it would name
+// another result folder, and that result would be shown as this one.
+TEST_F(ShowResultCommand, ALongFolderIsTakenWholeNotCut)
+{
+    std::string cut = dir.File("long");
+    while (cut.size() < 1023 - 201) cut += "/" + std::string(200, 'd');
+    cut += "/" + std::string(1023 - 1 - cut.size(), 'p');
+    const std::string whole = cut + "-the-whole-name";
+    for (const std::string& copy : {cut, whole}) {
+        std::filesystem::create_directories(copy);
+        for (const char* name : {"compare1.dwg", "compare2.dwg", "cmp.txt"}) {
+            std::filesystem::copy_file(folder + "/" + name, copy + "/" + name);
+        }
+    }
+    WriteBytes(whole + "/cmp.txt", "[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n");
+    cadmfc::SetModalLoopHook([&](CDialog& dialog) {
+        Type(dialog, whole);
+        Press(dialog, IDOK);
+    });
+    CmdShowResult();
+    EXPECT_TRUE(messages.empty());
+    const ResultPair& pair = CurrentResultPair();
+    ASSERT_TRUE(IsDocumentOpen(pair.oldDocument));
+    EXPECT_EQ(U(pair.oldDocument->fileName()), whole + "/compare1.dwg");
+    EXPECT_TRUE(CurrentResultRows().empty()) << "the rows of the folder typed";
+}
+
 }  // namespace

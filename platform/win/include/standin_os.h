@@ -1,8 +1,8 @@
 // What the stand-in OS layer adds of its own: none of this exists on the real platform, so a port
 // of the plug-in replaces exactly what this header declares (the platform's own calls are in
-// windows.h). Deferred profile writes, private folders, deleting inside a folder without following
-// links, the calling module's handle, the desktop's web browser, and the conversions between the
-// flavour's texts and the UTF-8 that every file on disk holds.
+// windows.h). Deferred profile writes, private folders and their replacement whole, deleting inside
+// a folder without following links, the calling module's handle, the desktop's web browser, and
+// the conversions between the flavour's texts and the UTF-8 that every file on disk holds.
 #pragma once
 
 #include "windows.h"
@@ -17,12 +17,17 @@ BOOL BeginDeferredProfileWritesA(const char* fileName);
 BOOL EndDeferredProfileWritesA(const char* fileName);
 BOOL BeginDeferredProfileWritesW(const wchar_t* fileName);
 BOOL EndDeferredProfileWritesW(const wchar_t* fileName);
+// Drops the held writes: the file stays as it was before the begin call.
+BOOL CancelDeferredProfileWritesA(const char* fileName);
+BOOL CancelDeferredProfileWritesW(const wchar_t* fileName);
 #ifdef CAD_UNICODE
 #define BeginDeferredProfileWrites BeginDeferredProfileWritesW
 #define EndDeferredProfileWrites EndDeferredProfileWritesW
+#define CancelDeferredProfileWrites CancelDeferredProfileWritesW
 #else
 #define BeginDeferredProfileWrites BeginDeferredProfileWritesA
 #define EndDeferredProfileWrites EndDeferredProfileWritesA
+#define CancelDeferredProfileWrites CancelDeferredProfileWritesA
 #endif
 
 // ---- Private folders -----------------------------------------------------------------------------
@@ -45,8 +50,8 @@ BOOL EnsurePrivateDirectoryW(const wchar_t* path);
 HANDLE HoldPrivateDirectoryA(const char* path);
 HANDLE HoldPrivateDirectoryW(const wchar_t* path);
 // Whether a file may be written under that name in the held folder now: the folder's path still
-// names the held folder, and the name is free or a plain file of the user's own (no link to follow,
-// no folder, device or FIFO).
+// names the held folder, and the name is free or a plain file of the user's own that the user may
+// write (no link to follow, no folder, device or FIFO, nothing made read-only).
 BOOL HeldDirectoryAcceptsFileA(HANDLE folder, const char* name);
 BOOL HeldDirectoryAcceptsFileW(HANDLE folder, const wchar_t* name);
 void ReleaseHeldDirectory(HANDLE folder);
@@ -56,6 +61,36 @@ void ReleaseHeldDirectory(HANDLE folder);
 #else
 #define HoldPrivateDirectory HoldPrivateDirectoryA
 #define HeldDirectoryAcceptsFile HeldDirectoryAcceptsFileA
+#endif
+
+// ---- Held folders replaced whole ------------------------------------------------------------------
+// A held folder's next contents are written into a staging folder beside it, private and held as
+// well, which then takes the folder's place in one step: whenever the writer dies, the folder's
+// path names its earlier contents whole or its new ones whole. ownNames lists the files the writer
+// makes there (each name ended by a NUL, the list by a second one): those and the temporary files
+// that writing them leaves are the writer's own; anything else a folder holds is the user's, carried
+// over to the new folder and never removed. Staging first removes what writers of this folder that
+// died left beside it (staging folders no live writer holds), the user's files among them carried
+// back. No link is followed. INVALID_HANDLE_VALUE when refused, with the last error set.
+HANDLE StageHeldDirectoryA(HANDLE heldFolder, const char* ownNames);
+HANDLE StageHeldDirectoryW(HANDLE heldFolder, const wchar_t* ownNames);
+// A held or staged folder's path, ending in the separator (a staged folder's is its own until it
+// replaces its folder). The length without the terminator; when the buffer (of size characters) is
+// too small, the size it needs, the terminator included, and the buffer is left alone.
+DWORD GetHeldDirectoryPathA(HANDLE folder, char* buffer, DWORD size);
+DWORD GetHeldDirectoryPathW(HANDLE folder, wchar_t* buffer, DWORD size);
+// Puts a staged folder in its held folder's place: the staged files and the folder synced to disk,
+// the two names exchanged in one step, then the earlier contents removed (the user's files carried
+// over to the new folder). Both stay held, the staged one now under the folder's name, until
+// released. A staged folder released without having replaced its folder is removed with the
+// writer's files. FALSE, with the folder as it was, when the exchange cannot be made.
+BOOL ReplaceHeldDirectory(HANDLE heldFolder, HANDLE stagedFolder);
+#ifdef CAD_UNICODE
+#define StageHeldDirectory StageHeldDirectoryW
+#define GetHeldDirectoryPath GetHeldDirectoryPathW
+#else
+#define StageHeldDirectory StageHeldDirectoryA
+#define GetHeldDirectoryPath GetHeldDirectoryPathA
 #endif
 
 // ---- Deleting inside one folder ------------------------------------------------------------------

@@ -25,12 +25,20 @@ typedef TCHAR* LPTSTR;
 #define MAX_PATH 260
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(-1))
 
-// Error codes that starting a program answers with.
+// Error codes: of starting a program, and the calling thread's last error.
+#define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_PATH_NOT_FOUND 3L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_BAD_FORMAT 11L
+#define ERROR_WRITE_FAULT 29L
+#define ERROR_FILE_EXISTS 80L
+#define ERROR_DISK_FULL 112L
+#define ERROR_DIR_NOT_EMPTY 145L
+#define ERROR_FILENAME_EXCED_RANGE 206L
+#define ERROR_FILE_TOO_LARGE 223L
+#define ERROR_CANT_RESOLVE_FILENAME 1921L
 // Results of the old program-starting calls up to this value are errors.
 #define HINSTANCE_ERROR 32
 
@@ -43,6 +51,15 @@ typedef TCHAR* LPTSTR;
 #define PATH_SEPARATOR '/'
 #define PATH_SEPARATOR_TEXT "/"
 #endif
+
+// ---- Errors ------------------------------------------------------------------------------------
+// Why the calling thread's last call of these services failed, asked right after it, as on the real
+// platform (a call that succeeds may leave it as it was, or change it). A call refused for a reason
+// of its own leaves the code that fits: ERROR_CANT_RESOLVE_FILENAME for a link it does not follow,
+// ERROR_ACCESS_DENIED for what is not the user's to write. Codes of this platform's own errors that
+// have no counterpart carry bit 29, as an application's codes do there.
+DWORD GetLastError();
+void SetLastError(DWORD code);
 
 // ---- INI profile functions -------------------------------------------------------------------
 // Sections and keys compare without case; blanks around keys and values are dropped, and a value in

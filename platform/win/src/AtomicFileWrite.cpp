@@ -20,8 +20,11 @@ public:
     TemporarySibling() = default;
     ~TemporarySibling()
     {
+        // The cause of a failed write stays the last error.
+        const int error = errno;
         if (fd_ >= 0) ::close(fd_);
         if (!path_.empty()) ::unlink(path_.c_str());
+        errno = error;
     }
     TemporarySibling(const TemporarySibling&) = delete;
     TemporarySibling& operator=(const TemporarySibling&) = delete;
@@ -66,6 +69,8 @@ public:
         }
     }
 
+    bool Sync() { return ::fsync(fd_) == 0; }
+
     bool Close()
     {
         int fd = fd_;
@@ -101,7 +106,7 @@ bool ResolveTarget(const std::string& path, std::string& target)
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> pieces)
+bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> pieces, FileSync sync)
 {
     std::string target;
     if (path.empty() || !ResolveTarget(path, target)) return false;
@@ -109,7 +114,10 @@ bool WriteFileAtomically(const std::string& path, std::initializer_list<std::str
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return false;
-    if (exists && !S_ISREG(old.st_mode)) return false;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = EACCES;
+        return false;
+    }
     // The rename would bypass a read-only file; the file's own permission decides, as in place.
     if (exists && ::access(target.c_str(), W_OK) != 0) return false;
 
@@ -124,6 +132,7 @@ bool WriteFileAtomically(const std::string& path, std::initializer_list<std::str
     for (std::string_view piece : pieces) {
         if (!sibling.Write(piece)) return false;
     }
+    if (sync == FileSync::kSynced && !sibling.Sync()) return false;
     if (!sibling.Close()) return false;
     return sibling.RenameTo(target);
 }

@@ -11,6 +11,10 @@ namespace cadwin {
 // Writes the pieces, one after another, as the new contents of path. The file keeps its permission
 // bits and owner; a symbolic link keeps pointing at the file it names. A file that may not be
 // written (its own permissions, or its folder's) stays as it was, and the answer is false.
-bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> pieces);
+// Synced: the bytes reach the disk before the file takes its place, for files that must survive a
+// crash whole, as a saved drawing does. A failed write leaves its cause as the thread's last error.
+enum class FileSync { kNone, kSynced };
+bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> pieces,
+                         FileSync sync = FileSync::kNone);
 
 }  // namespace cadwin

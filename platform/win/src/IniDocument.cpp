@@ -1,5 +1,6 @@
 #include "IniDocument.h"
 
+#include "IniKeyTable.h"
 #include "IniText.h"
 
 #include <deque>
@@ -10,7 +11,7 @@ namespace cadwin {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr uint32_t kNoLine = 0xFFFFFFFFu;
+constexpr uint32_t kNoLine = kNoIniEntry;
 
 // One line's bytes, its line end included.
 struct Line {
@@ -30,65 +31,13 @@ IniLine Classify(const Line& line)
     return classified;
 }
 
-uint32_t HashOf(std::string_view name)
-{
-    const size_t hash = IniNameHash()(name);
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
-}
-
-// The first line of each key name in a section: open addressing over (hash, line index), so that
-// a table of a million keys is a few megabytes and a look-up a probe or two.
-class KeyTable {
-public:
-    template <typename NameAt>
-    uint32_t Find(std::string_view name, uint32_t hash, NameAt nameAt) const
-    {
-        if (slots_.empty()) return kNoLine;
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
-            const uint64_t slot = slots_[at];
-            if (slot == 0) return kNoLine;
-            const auto index = static_cast<uint32_t>(slot) - 1;
-            if (static_cast<uint32_t>(slot >> 32) == hash && IniNamesEqual(nameAt(index), name)) return index;
-        }
-    }
-
-    void Insert(uint32_t hash, uint32_t index)
-    {
-        if ((used_ + 1) * 2 > slots_.size()) Grow();
-        Place(slots_, (static_cast<uint64_t>(hash) << 32) | (static_cast<uint64_t>(index) + 1));
-        ++used_;
-    }
-
-private:
-    static void Place(std::vector<uint64_t>& slots, uint64_t entry)
-    {
-        const size_t mask = slots.size() - 1;
-        size_t at = static_cast<uint32_t>(entry >> 32) & mask;
-        while (slots[at] != 0) at = (at + 1) & mask;
-        slots[at] = entry;
-    }
-
-    void Grow()
-    {
-        std::vector<uint64_t> larger(slots_.empty() ? 16 : slots_.size() * 2, 0);
-        for (uint64_t entry : slots_) {
-            if (entry != 0) Place(larger, entry);
-        }
-        slots_.swap(larger);
-    }
-
-    std::vector<uint64_t> slots_;  // 0 is empty; else hash << 32 | (line index + 1)
-    size_t used_ = 0;
-};
-
 struct Section {
     Line header;
     // The body up to its last line that is not blank, then the lines written since: a new key goes
     // at the end of these, before the blank lines that close the section.
     std::vector<Line> lines;
     std::vector<Line> trailing;
-    KeyTable keys;
+    IniKeyTable keys;
 };
 
 }  // namespace
@@ -127,7 +76,7 @@ struct IniDocument::Parts {
 
     uint32_t FindKey(const Section& section, std::string_view key) const
     {
-        return section.keys.Find(key, HashOf(key),
+        return section.keys.Find(key, IniKeyHash(key),
                                  [&](uint32_t index) { return Classify(section.lines[index]).name; });
     }
 
@@ -136,7 +85,7 @@ struct IniDocument::Parts {
         const auto index = static_cast<uint32_t>(section.lines.size());
         section.lines.push_back(line);
         if (classified.kind != IniLine::kEntry) return;
-        const uint32_t hash = HashOf(classified.name);
+        const uint32_t hash = IniKeyHash(classified.name);
         if (FindKey(section, classified.name) == kNoLine) section.keys.Insert(hash, index);
     }
 

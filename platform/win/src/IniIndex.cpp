@@ -2,7 +2,7 @@
 
 namespace cadwin {
 
-IniIndex::IniIndex(std::string_view text)
+IniIndex::IniIndex(std::string_view text) : text_(text)
 {
     IniLineReader reader(text);
     IniLine line;
@@ -22,8 +22,16 @@ IniIndex::IniIndex(std::string_view text)
             continue;
         }
         if (line.kind != IniLine::kEntry || current == kNone) continue;
-        sections_[current].keys.push_back(line.name);
-        sections_[current].values.emplace(line.name, line.value);  // the first of a repeated key wins
+        Section& section = sections_[current];
+        const auto number = static_cast<uint32_t>(section.entries.size());
+        const auto name = static_cast<uint64_t>(line.name.data() - text.data());
+        const auto value = static_cast<uint64_t>(line.valueBegin);
+        section.entries.push_back({name, static_cast<uint32_t>(line.name.size()), static_cast<uint32_t>(value - name),
+                                   static_cast<uint32_t>(line.value.size())});
+        // The first of a repeated key wins.
+        const uint32_t hash = IniKeyHash(line.name);
+        auto nameAt = [&](uint32_t other) { return NameOf(section.entries[other]); };
+        if (section.keys.Find(line.name, hash, nameAt) == kNoIniEntry) section.keys.Insert(hash, number);
     }
 }
 
@@ -33,19 +41,24 @@ const IniIndex::Section* IniIndex::Find(std::string_view section) const
     return it == sectionByName_.end() ? nullptr : &sections_[it->second];
 }
 
-std::optional<std::string_view> IniIndex::Value(std::string_view section, std::string_view key) const
+std::optional<std::string_view> IniIndex::Value(std::string_view sectionName, std::string_view key) const
 {
-    const Section* found = Find(section);
-    if (!found) return std::nullopt;
-    auto it = found->values.find(key);
-    if (it == found->values.end()) return std::nullopt;
-    return it->second;
+    const Section* section = Find(sectionName);
+    if (!section) return std::nullopt;
+    const uint32_t entry =
+        section->keys.Find(key, IniKeyHash(key), [&](uint32_t other) { return NameOf(section->entries[other]); });
+    if (entry == kNoIniEntry) return std::nullopt;
+    return ValueOf(section->entries[entry]);
 }
 
-const std::vector<std::string_view>* IniIndex::Keys(std::string_view section) const
+std::optional<std::vector<std::string_view>> IniIndex::Keys(std::string_view sectionName) const
 {
-    const Section* found = Find(section);
-    return found ? &found->keys : nullptr;
+    const Section* section = Find(sectionName);
+    if (!section) return std::nullopt;
+    std::vector<std::string_view> keys;
+    keys.reserve(section->entries.size());
+    for (const Entry& entry : section->entries) keys.push_back(NameOf(entry));
+    return keys;
 }
 
 }  // namespace cadwin

@@ -1,5 +1,7 @@
 #include <standin_os.h>
 
+#include "HeldDirectory.h"
+
 #include <FileDescriptor.h>
 
 #include <cerrno>
@@ -9,12 +11,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using cadwin::HeldDirectory;
+
 namespace {
 
 std::string WithoutTrailingSeparators(std::string path)
 {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // The folder itself, never what a link of that name points to: made with access for the owner
@@ -27,8 +37,16 @@ cadposix::FileDescriptor OpenPrivate(const std::string& path)
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return cadposix::FileDescriptor(-1);
     cadposix::FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (folder.get() < 0 || ::fstat(folder.get(), &info) != 0) return cadposix::FileDescriptor(-1);
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return cadposix::FileDescriptor(-1);
+    if (folder.get() < 0) {
+        // What O_NOFOLLOW meets at a link, as the last error says it.
+        if (errno == ENOTDIR || errno == ELOOP) errno = IsLink(path) ? ELOOP : ENOTDIR;
+        return cadposix::FileDescriptor(-1);
+    }
+    if (::fstat(folder.get(), &info) != 0) return cadposix::FileDescriptor(-1);
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        errno = EACCES;
+        return cadposix::FileDescriptor(-1);
+    }
     if ((info.st_mode & 077) != 0 && ::fchmod(folder.get(), 0700) != 0) return cadposix::FileDescriptor(-1);
     return folder;
 }
@@ -37,12 +55,6 @@ bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
-// A folder held by HoldPrivateDirectory: its descriptor carries the lock.
-struct HeldDirectory {
-    cadposix::FileDescriptor folder;
-    std::string path;
-};
 
 HANDLE Hold(const std::string& given)
 {
@@ -60,7 +72,10 @@ HANDLE Hold(const std::string& given)
         struct stat held {}, named {};
         if (::fstat(folder.get(), &held) != 0) return INVALID_HANDLE_VALUE;
         if (::lstat(path.c_str(), &named) != 0 || !SameFile(held, named)) continue;
-        return new HeldDirectory{std::move(folder), path};
+        auto* holding = new HeldDirectory;
+        holding->folder = std::move(folder);
+        holding->path = path;
+        return holding;
     }
     return INVALID_HANDLE_VALUE;
 }
@@ -69,49 +84,102 @@ BOOL AcceptsFile(HANDLE handle, const std::string& name)
 {
     if (handle == INVALID_HANDLE_VALUE || !handle || name.empty() || name.find('/') != std::string::npos) return FALSE;
     const HeldDirectory& held = *static_cast<const HeldDirectory*>(handle);
-    struct stat folder {}, named {};
-    if (::fstat(held.folder.get(), &folder) != 0) return FALSE;
-    if (::lstat(held.path.c_str(), &named) != 0 || !SameFile(folder, named)) return FALSE;
+    if (!cadwin::StillNamesHeldFolder(held)) return FALSE;
     struct stat file {};
-    if (::fstatat(held.folder.get(), name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return S_ISREG(file.st_mode) && file.st_uid == ::geteuid() ? TRUE : FALSE;
+    if (::fstatat(held.folder.get(), name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return FALSE;
+        errno = 0;
+        return TRUE;
+    }
+    if (S_ISLNK(file.st_mode)) {
+        errno = ELOOP;
+        return FALSE;
+    }
+    if (!S_ISREG(file.st_mode) || file.st_uid != ::geteuid()) {
+        errno = EACCES;
+        return FALSE;
+    }
+    // A file made read-only is not replaced behind its permission.
+    return ::faccessat(held.folder.get(), name.c_str(), W_OK, AT_EACCESS) == 0 ? TRUE : FALSE;
 }
 
 }  // namespace
 
+namespace cadwin {
+
+bool StillNamesHeldFolder(const HeldDirectory& held)
+{
+    struct stat folder {}, named {};
+    if (::fstat(held.folder.get(), &folder) != 0) return false;
+    if (::lstat(held.path.c_str(), &named) != 0) return false;
+    if (SameFile(folder, named)) return true;
+    errno = S_ISLNK(named.st_mode) ? ELOOP : EACCES;
+    return false;
+}
+
+}  // namespace cadwin
+
+// No exception leaves these calls: a failed allocation is a failure for want of memory.
+template <typename Result, typename Body>
+Result WithoutExceptions(Result failure, Body body)
+{
+    try {
+        return body();
+    } catch (...) {
+        errno = ENOMEM;
+        return failure;
+    }
+}
+
 BOOL EnsurePrivateDirectoryA(const char* path)
 {
-    return path && OpenPrivate(WithoutTrailingSeparators(path)).get() >= 0 ? TRUE : FALSE;
+    return WithoutExceptions(BOOL(FALSE), [&] {
+        return path && OpenPrivate(WithoutTrailingSeparators(path)).get() >= 0 ? TRUE : FALSE;
+    });
 }
 
 BOOL EnsurePrivateDirectoryW(const wchar_t* path)
 {
-    return path ? EnsurePrivateDirectoryA(cadtext::Utf8FromWide(path).c_str()) : FALSE;
+    return WithoutExceptions(BOOL(FALSE), [&] {
+        return path ? EnsurePrivateDirectoryA(cadtext::Utf8FromWide(path).c_str()) : FALSE;
+    });
 }
 
 HANDLE HoldPrivateDirectoryA(const char* path)
 {
-    return path ? Hold(path) : INVALID_HANDLE_VALUE;
+    return WithoutExceptions(INVALID_HANDLE_VALUE, [&] { return path ? Hold(path) : INVALID_HANDLE_VALUE; });
 }
 
 HANDLE HoldPrivateDirectoryW(const wchar_t* path)
 {
-    return path ? Hold(cadtext::Utf8FromWide(path)) : INVALID_HANDLE_VALUE;
+    return WithoutExceptions(INVALID_HANDLE_VALUE,
+                             [&] { return path ? Hold(cadtext::Utf8FromWide(path)) : INVALID_HANDLE_VALUE; });
 }
 
 BOOL HeldDirectoryAcceptsFileA(HANDLE folder, const char* name)
 {
-    return name ? AcceptsFile(folder, name) : FALSE;
+    return WithoutExceptions(BOOL(FALSE), [&] { return name ? AcceptsFile(folder, name) : FALSE; });
 }
 
 BOOL HeldDirectoryAcceptsFileW(HANDLE folder, const wchar_t* name)
 {
-    return name ? AcceptsFile(folder, cadtext::Utf8FromWide(name)) : FALSE;
+    return WithoutExceptions(BOOL(FALSE),
+                             [&] { return name ? AcceptsFile(folder, cadtext::Utf8FromWide(name)) : FALSE; });
 }
 
 void ReleaseHeldDirectory(HANDLE folder)
 {
     if (folder == INVALID_HANDLE_VALUE || !folder) return;
+    auto* held = static_cast<HeldDirectory*>(folder);
+    // The last error stays what the call before said: releasing is what every way out does.
+    const int error = errno;
+    // Called on every way out, an allocation failure's unwinding included. A staging folder that
+    // cannot be removed now is what a dead writer leaves: the next writer removes it.
+    try {
+        if (held->staged && !held->replaced) cadwin::RemoveUnusedStaging(*held);
+    } catch (...) {
+    }
     // Closing the descriptor lets the lock go.
-    delete static_cast<HeldDirectory*>(folder);
+    delete held;
+    errno = error;
 }

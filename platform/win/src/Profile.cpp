@@ -9,9 +9,11 @@
 #include "standin_os.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -295,16 +297,22 @@ BOOL WriteProfile(const char* section, const char* key, const char* value, const
 
     const bool written = cadwin::WriteFileAtomically(
         path, {content.substr(0, splice->offset), splice->inserted, content.substr(splice->offset + splice->removed)});
+    const int error = errno;
     cadwin::ForgetProfile(path);
+    errno = error;
     return written ? TRUE : FALSE;
 }
 
-// No exception leaves the C interface: a file too large for memory reads as absent.
+// No exception leaves the C interface: a file too large for memory reads as absent, and the last
+// error says why a write failed.
 template <typename Result, typename Body>
 Result Guarded(Result failure, Body body)
 {
     try {
         return body();
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return failure;
     } catch (...) {
         return failure;
     }
@@ -457,20 +465,45 @@ BOOL EndDeferredProfileWritesA(const char* fileName)
         DeferredFiles().erase(path);
         cadwin::NoteProfileChange();
         if (!held.changed) return TRUE;
-        const bool written = cadwin::WriteFileAtomically(path, {held.document.Text()});
+        // Writers of thousands of keys write results, which must survive a crash whole.
+        const bool written = cadwin::WriteFileAtomically(path, {held.document.Text()}, cadwin::FileSync::kSynced);
+        const int error = errno;
         cadwin::ForgetProfile(path);
+        errno = error;
         return written ? TRUE : FALSE;
+    });
+}
+
+BOOL CancelDeferredProfileWritesA(const char* fileName)
+{
+    return Guarded(BOOL(FALSE), [&] {
+        if (!Deferred(fileName)) return FALSE;
+        DeferredFiles().erase(DeferredFiles().find(std::string_view(fileName)));
+        cadwin::NoteProfileChange();
+        return TRUE;
     });
 }
 
 BOOL BeginDeferredProfileWritesW(const wchar_t* fileName)
 {
-    auto narrow = Narrow(fileName);
-    return BeginDeferredProfileWritesA(Pointer(narrow));
+    return Guarded(BOOL(FALSE), [&] {
+        auto narrow = Narrow(fileName);
+        return BeginDeferredProfileWritesA(Pointer(narrow));
+    });
 }
 
 BOOL EndDeferredProfileWritesW(const wchar_t* fileName)
 {
-    auto narrow = Narrow(fileName);
-    return EndDeferredProfileWritesA(Pointer(narrow));
+    return Guarded(BOOL(FALSE), [&] {
+        auto narrow = Narrow(fileName);
+        return EndDeferredProfileWritesA(Pointer(narrow));
+    });
+}
+
+BOOL CancelDeferredProfileWritesW(const wchar_t* fileName)
+{
+    return Guarded(BOOL(FALSE), [&] {
+        auto narrow = Narrow(fileName);
+        return CancelDeferredProfileWritesA(Pointer(narrow));
+    });
 }

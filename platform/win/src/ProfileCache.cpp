@@ -21,9 +21,12 @@ namespace cadwin {
 
 namespace {
 
-// Files above this are scanned at every read instead of kept: their bytes exist once, briefly.
-constexpr off_t kMaxCachedSize = 64 << 20;
+// A file of any size is kept, so that reading a large one key by key costs one read of it. What is
+// kept beyond the budget goes when another file is kept, the least recently used first; the file
+// just kept stays, however large. Reads that alternate between files that are kept keep nothing
+// new and evict nothing.
 constexpr size_t kMaxCachedFiles = 32;
+constexpr size_t kCachedBytesBudget = size_t(256) << 20;
 
 struct FileStamp {
     dev_t device = 0;
@@ -238,6 +241,7 @@ public:
         lastPath_.clear();
         NoteProfileChange();
         entries_[path] = CacheEntry{stamp, std::move(text), ++clock_, watched, Nanoseconds(Now())};
+        while (entries_.size() > 1 && CachedBytes() > kCachedBytesBudget) EvictOldest();
     }
 
     void Forget(const std::string& path)
@@ -262,6 +266,13 @@ private:
                          changedFolders.count(ChangeWatcher::FolderOf(it->first));
             it = stale ? entries_.erase(it) : std::next(it);
         }
+    }
+
+    size_t CachedBytes() const
+    {
+        size_t bytes = 0;
+        for (const auto& [path, entry] : entries_) bytes += entry.text ? entry.text->Content().size() : 0;
+        return bytes;
     }
 
     void EvictOldest()
@@ -356,7 +367,7 @@ ProfileRead ReadProfile(std::string_view pathView, ProfilePurpose purpose)
 
     // A copy that may be stale by the next read is scanned once rather than indexed; a watched one
     // cannot go stale unnoticed.
-    const bool keep = purpose == ProfilePurpose::kRead && (settled || watchable) && stamp.size <= kMaxCachedSize;
+    const bool keep = purpose == ProfilePurpose::kRead && (settled || watchable);
     auto text = std::make_shared<const ProfileText>(std::move(content), keep);
     if (keep) cache.Keep(path, stamp, text, watchable);
     return {ProfileReadStatus::kRead, std::move(text)};

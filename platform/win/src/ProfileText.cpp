@@ -19,11 +19,7 @@ std::optional<std::string_view> ProfileText::Value(std::string_view section, std
 
 std::optional<std::vector<std::string_view>> ProfileText::Keys(std::string_view section) const
 {
-    if (index_) {
-        const auto* keys = index_->Keys(section);
-        if (!keys) return std::nullopt;
-        return *keys;
-    }
+    if (index_) return index_->Keys(section);
     auto found = FindIniSection(content_, section);
     if (!found) return std::nullopt;
     return ListIniKeys(content_, *found);

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 
 namespace dxf {
 namespace {
@@ -327,6 +328,7 @@ bool StreamDrawing(const Drawing& drawing, const PieceWriter& write, size_t piec
     std::condition_variable placedMore;
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> outOfMemory{false};
     auto fail = [&] {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -374,11 +376,18 @@ bool StreamDrawing(const Drawing& drawing, const PieceWriter& write, size_t piec
                 // A piece far larger than the rest (one huge object) gives its room back.
                 if (out.capacity() > 4 * pieceBytes + (1u << 20)) std::string().swap(out);
             }
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            fail();
         } catch (...) {
             fail();
         }
     });
-    if (failed) return false;
+    if (failed) {
+        // The caller's last error says why, whichever thread met it.
+        if (outOfMemory) errno = ENOMEM;
+        return false;
+    }
     // The tail holds what followed the EOF line; if that line had no line end, nothing did.
     if (owed && drawing.tailLength > 0) {
         if (!write(position, lineEnd)) return false;
@@ -406,18 +415,35 @@ bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pi
     // Each piece is written at its place by the thread that serialised it, so that the system's
     // pages for the file are taken and filled side by side; only a few pieces are held at a time.
     const int out = file.get();
+    // The first failed write's cause, met on whichever thread wrote: the caller's last error.
+    std::atomic<int> writeError{0};
     bool ok = false;
     try {
         ok = StreamDrawing(
-            drawing, [out](uint64_t offset, std::string_view bytes) { return WriteAt(out, offset, bytes); }, pieceBytes, threads);
+            drawing,
+            [out, &writeError](uint64_t offset, std::string_view bytes) {
+                if (WriteAt(out, offset, bytes)) return true;
+                int none = 0;
+                writeError.compare_exchange_strong(none, errno != 0 ? errno : EIO);
+                return false;
+            },
+            pieceBytes, threads);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        ok = false;
     } catch (...) {
         ok = false;
     }
+    if (!ok && writeError != 0) errno = writeError;
     if (ok && replacing && S_ISREG(old.st_mode)) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(file.get()) == 0;
     ok = file.Close() && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
+    if (!ok) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+    }
     return ok;
 }
 
