@@ -2,6 +2,7 @@
 
 #include "module/ArxGuards.h"
 #include "engine/EntityComparison.h"
+#include "engine/GeometricPairing.h"
 #include "resultfile/ResultFile.h"
 #include "settings/SettingsStore.h"
 
@@ -50,6 +51,14 @@ bool WriteEntry(const TCHAR* section, int index, const AcDbHandle& handle, int32
     ACHAR handleText[17];
     handle.getIntoAsciiBuffer(handleText, 17);
     return WriteResultEntry(section, index, handleText, EntityTypeName(typeCode), resultFilePath);
+}
+
+bool WritePair(uint64_t oldHandle, uint64_t newHandle, const TCHAR* resultFilePath)
+{
+    ACHAR oldText[17], newText[17];
+    AcDbHandle(oldHandle).getIntoAsciiBuffer(oldText, 17);
+    AcDbHandle(newHandle).getIntoAsciiBuffer(newText, 17);
+    return WriteResultPair(oldText, newText, resultFilePath);
 }
 
 // An iterator over a database's model space, or null when its block table or model space
@@ -244,6 +253,13 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     DeferredResultWrites deferred(resultFilePath);
     bool written = true;
 
+    // Pairing by geometry is asked for; by handle the walk finds each counterpart itself.
+    std::unique_ptr<EntityPairing> pairing;
+    if (ReadPairingMode() == kPairByGeometry) {
+        pairing = std::make_unique<EntityPairing>(oldDatabase, newDatabase, enabledTypes);
+    }
+    ScopedPointerPairing pointers(pairing.get());
+
     SeenHandles seen;
     DifferenceCounters counters;
     ProgressCounter counter(progress, oldDatabase, newDatabase);
@@ -265,7 +281,11 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
             entity->close();
             continue;
         }
-        const int status = CompareWithCounterpart(entity, handle, typeCode, newDatabase);
+        AcDbHandle counterpart = handle;
+        bool byGeometry = false;
+        const int status = pairing && !pairing->counterpartOf(handle, counterpart, byGeometry)
+                               ? kCompareDeleted
+                               : CompareWithCounterpart(entity, counterpart, typeCode, newDatabase);
         if (!entity) continue;
         OpenObject<AcDbEntity> guard(entity);
         switch (status) {
@@ -295,7 +315,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         entity->getAcDbHandle(handle);
         if (!IsEnabled(enabledTypes, typeCode)) {
             RecolourEntity(entity.get(), kUnchangedColour);
-        } else if (!seen.holds(handle.value())) {
+        } else if (pairing ? !pairing->isPairedNew(handle) : !seen.holds(handle.value())) {
             RecolourEntity(entity.get(), colourAdd);
             written = WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath) && written;
         }
@@ -303,5 +323,10 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     }
     newWalk.reset();
     written = WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath) && written;
+    if (pairing) {
+        for (const auto& [oldHandle, newHandle] : pairing->geometricPairs()) {
+            written = WritePair(oldHandle, newHandle, resultFilePath) && written;
+        }
+    }
     return deferred.finish() && written;
 }
