@@ -43,6 +43,7 @@ const char* const kResultFiles[] = {"compare1.dwg", "compare2.dwg", "cmp.txt"};
 struct Options {
     std::string drawing1, drawing2;
     std::string json, html, keep, module;
+    std::string match;  // "handle" or "geometry" for this run; empty: as the settings say
     size_t pictures = 200;
     bool verbose = false;
     bool acceptLosses = false;
@@ -59,6 +60,8 @@ void Usage(std::FILE* to)
                  "  --keep DIR     move the result folder's files (compare1.dwg, compare2.dwg, cmp.txt) into DIR\n"
                  "  --module PATH  the plug-in module (default: ../modules/dwgdelta%d.arx beside this program)\n"
                  "  --pictures N   draw pictures for the first N differences of the HTML report (default 200)\n"
+                 "  --match HOW    pair entities by \"handle\" only or by \"geometry\" too, for this run\n"
+                 "                 (default: MATCH of the plug-in's settings file)\n"
                  "  --verbose      copy the host's command line to standard error\n"
                  "  --dwg-converter TEMPLATE  convert DWG files with this command, {input} and {output} in it\n"
                  "                 (default: LibreDWG, or DWGDELTA_DWG_CONVERTER)\n"
@@ -134,7 +137,8 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& why, b
         }
         std::string* value = arg == "--json" ? &options.json : arg == "--html" ? &options.html
                            : arg == "--keep" ? &options.keep : arg == "--module" ? &options.module
-                           : arg == "--dwg-converter" ? &options.converter.commandTemplate : nullptr;
+                           : arg == "--dwg-converter" ? &options.converter.commandTemplate
+                           : arg == "--match" ? &options.match : nullptr;
         std::string pictures, timeout;
         if (arg == "--pictures") value = &pictures;
         if (arg == "--dwg-timeout") value = &timeout;
@@ -147,6 +151,10 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& why, b
             return false;
         }
         *value = argv[++i];
+        if (value == &options.match && options.match != "handle" && options.match != "geometry") {
+            why = "--match takes handle or geometry, not " + options.match;
+            return false;
+        }
         if (value == &pictures) {
             char* end = nullptr;
             const unsigned long long count = std::strtoull(pictures.c_str(), &end, 10);
@@ -349,6 +357,8 @@ int main(int argc, char** argv)
     if (!options.json.empty() && !json.open(Absolute(options.json), why)) return Fail(why);
     if (!options.html.empty() && !html.open(Absolute(options.html), why)) return Fail(why);
 
+    // The plug-in runs in this process and reads the pairing for one run from the environment.
+    if (!options.match.empty()) setenv("DWGDELTA_MATCH", options.match.c_str(), 1);
     arx::SetDwgConverter(options.converter);
     arx::TakeDwgLossNotes();
     const PluginComparison run = RunPluginComparison(options.module, options.drawing1, options.drawing2, options.verbose);

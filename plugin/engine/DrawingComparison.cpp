@@ -323,6 +323,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     }
     newWalk.reset();
     written = WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath) && written;
+    written = ForgetResultPairs(resultFilePath) && written;
     if (pairing) {
         for (const auto& [oldHandle, newHandle] : pairing->geometricPairs()) {
             written = WritePair(oldHandle, newHandle, resultFilePath) && written;

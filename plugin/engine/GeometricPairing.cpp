@@ -407,7 +407,7 @@ PairingMode ReadPairingMode()
         if (std::strcmp(forRun, "geometry") == 0) return kPairByGeometry;
         if (std::strcmp(forRun, "handle") == 0) return kPairByHandle;
     }
-    return ReadSettingInt(SETTING_MATCH, kPairByHandle) == kPairByGeometry ? kPairByGeometry : kPairByHandle;
+    return ReadSettingInt(SETTING_MATCH, kDefaultMatch) == kPairByGeometry ? kPairByGeometry : kPairByHandle;
 }
 
 EntityPairing::EntityPairing(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const EnabledTypeSet& enabledTypes)

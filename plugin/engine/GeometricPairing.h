@@ -6,6 +6,7 @@
 
 #include "engine/EntityComparison.h"
 #include "engine/EntityTypeCatalogue.h"
+#include "settings/SettingsStore.h"
 
 #include <dbmain.h>
 
@@ -14,11 +15,9 @@
 #include <utility>
 #include <vector>
 
-#define SETTING_MATCH _T("MATCH")
-
 enum PairingMode {
-    kPairByHandle = 0,    // the default: an entity's counterpart has its handle
-    kPairByGeometry = 1,  // then the rest by type, layer and geometry
+    kPairByHandle = kDefaultMatch,  // the default: an entity's counterpart has its handle
+    kPairByGeometry = 1,            // then the rest by type, layer and geometry
 };
 
 // Read afresh at every comparison. The environment's DWGDELTA_MATCH ("handle" or "geometry")

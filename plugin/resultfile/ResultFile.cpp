@@ -88,6 +88,13 @@ bool WriteResultPair(const TCHAR* oldHandleText, const TCHAR* newHandleText, con
     return WritePrivateProfileString(RESULT_SECTION_PAIR, oldHandleText, newHandleText, resultFilePath);
 }
 
+bool ForgetResultPairs(const TCHAR* resultFilePath)
+{
+    TCHAR names[4] = {0};
+    if (GetPrivateProfileString(RESULT_SECTION_PAIR, nullptr, _T(""), names, 4, resultFilePath) == 0) return true;
+    return WritePrivateProfileString(RESULT_SECTION_PAIR, nullptr, nullptr, resultFilePath) != FALSE;
+}
+
 TString ReadResultPair(const TCHAR* oldHandleText, const TCHAR* resultFilePath)
 {
     TCHAR value[kValueBufferSize] = {0};

@@ -41,6 +41,10 @@ bool WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR
 // Written after COUNT, so that a reader that knows only the other sections finds them as before.
 bool WriteResultPair(const TCHAR* oldHandleText, const TCHAR* newHandleText, const TCHAR* resultFilePath);
 
+// Drops a PAIR section an earlier comparison left in the file, so that its pairs are never read as
+// this one's. Nothing is written when there is none.
+bool ForgetResultPairs(const TCHAR* resultFilePath);
+
 // The new handle PAIR gives the old one; empty when it gives none (the counterpart has the handle).
 TString ReadResultPair(const TCHAR* oldHandleText, const TCHAR* resultFilePath);
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -144,6 +145,33 @@ TEST_F(GeometricPairing, ALittleMovedEntityIsOneModifiedUnlessTwoCandidatesAreAl
                   c.counts)
             << c.what;
     }
+}
+
+TEST_F(GeometricPairing, TheOnlyPairsInTheResultFileAreThoseOfItsOwnComparison)
+{
+    const std::string rev1 = Sample("plan-rev1.dxf");
+    const std::string renumbered = RenumberedDxf(rev1);
+    Compare(rev1, renumbered, kPairByGeometry);
+    const std::string afterGeometry = ReadBytes(dir.File("cmp.txt"));
+    // Every entity is paired, after the counts, one line each.
+    const size_t pairs = afterGeometry.find("[PAIR]");
+    ASSERT_NE(pairs, std::string::npos);
+    EXPECT_LT(afterGeometry.find("[COUNT]"), pairs);
+    EXPECT_EQ(std::count(afterGeometry.begin() + pairs, afterGeometry.end(), '='), 19);
+    // The line 111 is paired with the renumbered line.
+    const std::string counterpart = U(ReadResultPair(_T("111"), ResultPath().c_str()));
+    EXPECT_NE(counterpart, "111");
+    EXPECT_NE(renumbered.find("  0\r\nLINE\r\n  5\r\n" + counterpart + "\r\n"), std::string::npos) << counterpart;
+
+    // A comparison by handle in the same file leaves none of them behind.
+    WriteBytes(dir.File("old.dxf"), rev1);
+    oldDb = LoadDrawing(dir.File("old.dxf"));
+    newDb = LoadDrawing(dir.File("old.dxf"));
+    Setting(SETTING_MATCH, kPairByHandle);
+    ASSERT_TRUE(oldDb && newDb);
+    EXPECT_TRUE(CompareDrawings(oldDb.get(), newDb.get(), EnabledTypeSet(), ResultPath().c_str()));
+    EXPECT_EQ(ReadBytes(dir.File("cmp.txt")).find("[PAIR]"), std::string::npos);
+    EXPECT_EQ(ReadResultPair(_T("111"), ResultPath().c_str()), _T(""));
 }
 
 TEST_F(GeometricPairing, ThePairingFollowsTheSettingAndTheEnvironmentForOneRun)
