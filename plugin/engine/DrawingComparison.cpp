@@ -324,6 +324,10 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     newWalk.reset();
     written = WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath) && written;
     written = ForgetResultPairs(resultFilePath) && written;
+    // Only a comparison that found entities on one side alone can be one of unrelated drawings.
+    if (!pairing && progress && counters.deleted + counters.added > 0 && DrawingsLookUnrelated(oldDatabase, newDatabase)) {
+        progress->drawingsLookUnrelated();
+    }
     if (pairing) {
         for (const auto& [oldHandle, newHandle] : pairing->geometricPairs()) {
             written = WritePair(oldHandle, newHandle, resultFilePath) && written;

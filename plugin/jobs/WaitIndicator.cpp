@@ -2,6 +2,7 @@
 
 #include "jobs/DlgWait.h"
 #include "module/ModuleStrings.h"
+#include "settings/SettingsStore.h"
 #include "resources/resource.h"
 
 #include <aced.h>
@@ -55,6 +56,11 @@ void WaitIndicator::entitiesDone(size_t done, size_t total)
         return;
     }
     if (!AfxGetMainWnd()) acutPrintf(ModuleString(IDS_COMPARING_CONSOLE).c_str(), m_label.c_str(), percent);
+}
+
+void WaitIndicator::drawingsLookUnrelated()
+{
+    acutPrintf(ModuleString(IDS_DRAWINGS_UNRELATED).c_str(), SettingsFilePath());
 }
 
 void ShowJobMessage(const TCHAR* text)

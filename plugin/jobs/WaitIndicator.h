@@ -16,6 +16,8 @@ public:
     explicit WaitIndicator(const TCHAR* label);
     ~WaitIndicator() override;
     void entitiesDone(size_t done, size_t total) override;
+    // Said on the command line, with the option that would compare them.
+    void drawingsLookUnrelated() override;
 
 private:
     TString m_label;
