@@ -41,9 +41,12 @@ WaitIndicator::~WaitIndicator()
         // The saves and the opening of the result come next, still without messages: the main
         // window paints where the wait window was, so the wait does not seem to go on.
         if (CWnd* mainWindow = AfxGetMainWnd()) mainWindow->UpdateWindow();
+        sayUnrelated();
         return;
     }
-    if (!AfxGetMainWnd()) acutPrintf(_T("\n"));
+    // Said once the progress line is done; its own line break ends that line.
+    if (!AfxGetMainWnd() && !m_unrelated) acutPrintf(_T("\n"));
+    sayUnrelated();
 }
 
 void WaitIndicator::entitiesDone(size_t done, size_t total)
@@ -60,7 +63,12 @@ void WaitIndicator::entitiesDone(size_t done, size_t total)
 
 void WaitIndicator::drawingsLookUnrelated()
 {
-    acutPrintf(ModuleString(IDS_DRAWINGS_UNRELATED).c_str(), SettingsFilePath());
+    m_unrelated = true;
+}
+
+void WaitIndicator::sayUnrelated() const
+{
+    if (m_unrelated) acutPrintf(ModuleString(IDS_DRAWINGS_UNRELATED).c_str(), SettingsFilePath());
 }
 
 void ShowJobMessage(const TCHAR* text)
