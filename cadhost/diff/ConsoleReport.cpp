@@ -25,11 +25,13 @@ std::string ChangeLine(const GroupChange& change)
     std::string line = "           ";
     const std::string part = report::PartLabel(change);
     if (!part.empty()) line += part + ": ";
-    const std::string group = report::GroupLabel(change.groupCode);
+    const std::string group = report::GroupLabel(change);
     switch (change.kind) {
-    case GroupChange::kChanged:
-        line += group + ": " + report::ValueText(change.oldValue) + " -> " + report::ValueText(change.newValue);
+    case GroupChange::kChanged: {
+        const report::ChangedTexts values = report::ChangeValueTexts(change.oldValue, change.newValue);
+        line += group + ": " + values.oldText + " -> " + values.newText;
         break;
+    }
     case GroupChange::kAdded: {
         const std::string value = report::ValueText(change.newValue);
         line += "+ " + group + (value.empty() ? "" : ": " + value);
@@ -48,8 +50,7 @@ std::string ChangeLine(const GroupChange& change)
 
 std::string ConsoleReport(const DifferenceList& list)
 {
-    std::string out = "Result folder: " + report::ValidUtf8(list.resultFolder) + "\n";
-    out += std::to_string(list.modified) + " modified, " + std::to_string(list.deleted) + " deleted, " +
+    std::string out = std::to_string(list.modified) + " modified, " + std::to_string(list.deleted) + " deleted, " +
            std::to_string(list.added) + " added.\n";
     for (const LossWarning& warning : list.warnings) out += "Warning: " + report::ValidUtf8(warning.text) + ".\n";
     for (const Difference& difference : list.differences) {
@@ -62,4 +63,10 @@ std::string ConsoleReport(const DifferenceList& list)
         for (const GroupChange& change : difference.changes) out += ChangeLine(change);
     }
     return out;
+}
+
+std::string BriefReport(const DifferenceList& list, const std::string& oldName, const std::string& newName)
+{
+    if (!list.any()) return {};
+    return "Drawings " + report::ValidUtf8(oldName) + " and " + report::ValidUtf8(newName) + " differ\n";
 }

@@ -1,16 +1,24 @@
-// dwgdelta-diff: the comparison for scripts and CI. Runs the real plug-in in the headless host on
-// two drawings, prints the differences and what changed in each modified entity, and on request
+// dwgdelta-diff: the comparison for scripts, CI and git. Runs the real plug-in in the headless host
+// on two drawings, prints the differences and what changed in each modified entity, and on request
 // writes them as JSON and as an HTML report with pictures. Exit status: 0 the drawings do not
 // differ, 1 they do, 2 something went wrong (the reason on standard error), or entities of a DWG
-// file could not be read and were not compared, unless --accept-losses is given.
+// file could not be read and were not compared, unless --accept-losses is given; as git's external
+// diff 0 whenever it could compare. --textconv prints one drawing as text for git's textconv driver.
 #include "ConsoleReport.h"
 #include "DifferenceList.h"
 #include "DifferencePictures.h"
+#include "DrawingText.h"
+#include "EmptyDrawing.h"
+#include "GitDiff.h"
 #include "HtmlReport.h"
+#include "Interruption.h"
 #include "JsonReport.h"
 #include "PendingFile.h"
 #include "PluginComparison.h"
+#include "RunFolder.h"
+#include "RunSettings.h"
 
+#include "jobs/CompareJob.h"
 #include "render/AciPalette.h"
 #include "settings/SettingsStore.h"
 
@@ -21,13 +29,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#define DIFF_TEXT_OF(x) #x
+#define DIFF_TEXT(x) DIFF_TEXT_OF(x)
 
 namespace {
 
@@ -40,37 +54,125 @@ constexpr int kTrouble = 2;
 // The three files of a result folder, as the plug-in's string table names them.
 const char* const kResultFiles[] = {"compare1.dwg", "compare2.dwg", "cmp.txt"};
 
+// The product's version, as the plug-in's About box gives it.
+constexpr char kVersion[] = "2.00";
+// A report named so goes to standard output.
+constexpr char kStandardOutput[] = "-";
+
 struct Options {
-    std::string drawing1, drawing2;
-    std::string json, html, keep, module;
-    std::string match;  // "handle" or "geometry" for this run; empty: as the settings say
+    std::vector<std::string> words;  // what is not an option: the two drawings, or git's words
+    std::string json, html, keep, module, textconv;
     size_t pictures = 200;
     bool verbose = false;
+    bool brief = false;
+    bool git = false;
+    bool help = false;
+    bool version = false;
     bool acceptLosses = false;
     arx::DwgConverterSettings converter;
+    RunChoices choices;
+
+    // From the words.
+    std::string drawing1, drawing2;  // absolute, or /dev/null
+    std::string name1, name2;        // as the brief line names them
+    bool gitForm = false;
+    GitPair pair;
+};
+
+// One option: its names, the name of its value (none for a switch), what it does, and how it is
+// taken. The usage is made from this table.
+struct OptionRow {
+    const char* name;
+    const char* shortName;
+    const char* value;
+    const char* help;
+    bool (*take)(Options& options, const std::string& value, std::string& why);
+};
+
+bool TakeCount(const std::string& text, size_t& count, const char* option, std::string& why)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (text[0] == '-' || !end || *end || errno == ERANGE) {
+        why = std::string(option) + " needs a number, not " + text;
+        return false;
+    }
+    count = static_cast<size_t>(value);
+    return true;
+}
+
+const OptionRow kOptions[] = {
+    {"--json", nullptr, "FILE", "write the differences as JSON (shape: docs/diff-json.md); - for standard output",
+     [](Options& o, const std::string& v, std::string&) { o.json = v; return true; }},
+    {"--html", nullptr, "FILE", "write a self-contained HTML report with pictures; - for standard output",
+     [](Options& o, const std::string& v, std::string&) { o.html = v; return true; }},
+    {"--keep", nullptr, "DIR", "move the result folder's files (compare1.dwg, compare2.dwg, cmp.txt) into DIR",
+     [](Options& o, const std::string& v, std::string&) { o.keep = v; return true; }},
+    {"--module", nullptr, "PATH", "the plug-in module (default: ../modules/dwgdelta" DIFF_TEXT(CADPLATFORM_RELEASE) ".arx beside this program)",
+     [](Options& o, const std::string& v, std::string&) { o.module = v; return true; }},
+    {"--pictures", nullptr, "N", "draw pictures for N differences of the HTML report, shared by status (default 200)",
+     [](Options& o, const std::string& v, std::string& why) { return TakeCount(v, o.pictures, "--pictures", why); }},
+    {"--ignore", nullptr, "LIST", "ignore for this run exactly these: layer,textheight,zaxis,color,linetype (or all, none)",
+     [](Options& o, const std::string& v, std::string& why) {
+         o.choices.ignoreGiven = true;
+         return ParseIgnoreList(v, o.choices.ignore, why);
+     }},
+    {"--types", nullptr, "LIST", "compare only entities of these types in this run (LINE,ARC,...)",
+     [](Options& o, const std::string& v, std::string& why) { return ParseTypeList(v, o.choices.types, why); }},
+    {"--match", nullptr, "HOW", "pair entities by handle only, or by geometry too (renumbered drawings), in this run",
+     [](Options& o, const std::string& v, std::string& why) {
+         if (v != "handle" && v != "geometry") {
+             why = "--match takes handle or geometry, not " + v;
+             return false;
+         }
+         o.choices.match = v == "geometry" ? 1 : 0;
+         return true;
+     }},
+    {"--brief", "-q", nullptr, "say only \"Drawings A and B differ\" when they do",
+     [](Options& o, const std::string&, std::string&) { return o.brief = true; }},
+    {"--git", nullptr, nullptr, "take git's external diff words (also when git runs it, or given 7 words)",
+     [](Options& o, const std::string&, std::string&) { return o.git = true; }},
+    {"--textconv", nullptr, "FILE", "print the drawing FILE as text, one block per entity (git's textconv)",
+     [](Options& o, const std::string& v, std::string&) { o.textconv = v; return true; }},
+    {"--dwg-converter", nullptr, "TEMPLATE", "convert DWG files with this command, {input} and {output} in it (default: LibreDWG, or DWGDELTA_DWG_CONVERTER)",
+     [](Options& o, const std::string& v, std::string&) { o.converter.commandTemplate = v; return true; }},
+    {"--dwg-timeout", nullptr, "SECONDS", "stop a DWG converter that runs longer (default 300)",
+     [](Options& o, const std::string& v, std::string& why) {
+         char* end = nullptr;
+         o.converter.timeLimitSeconds = std::strtod(v.c_str(), &end);
+         if (!(o.converter.timeLimitSeconds > 0) || !end || *end) {
+             why = "--dwg-timeout needs a number of seconds above 0, not " + v;
+             return false;
+         }
+         return true;
+     }},
+    {"--accept-losses", nullptr, nullptr, "compare what the DWG converter could read: entities it could not read are warned of, and the exit status says only whether the rest differs",
+     [](Options& o, const std::string&, std::string&) { return o.acceptLosses = true; }},
+    {"--verbose", nullptr, nullptr, "the host's command line and the result folder on standard error",
+     [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
+    {"--version", nullptr, nullptr, "print the version",
+     [](Options& o, const std::string&, std::string&) { return o.version = true; }},
+    {"--help", "-h", nullptr, "print this help",
+     [](Options& o, const std::string&, std::string&) { return o.help = true; }},
 };
 
 void Usage(std::FILE* to)
 {
     std::fprintf(to,
                  "usage: dwgdelta-diff%d [OPTION]... DRAWING1 DRAWING2\n"
-                 "Compares DRAWING1 (old) with DRAWING2 (new) with the dwgdelta plug-in in the headless host.\n"
-                 "  --json FILE    write the differences as JSON (shape: docs/diff-json.md)\n"
-                 "  --html FILE    write a self-contained HTML report with pictures\n"
-                 "  --keep DIR     move the result folder's files (compare1.dwg, compare2.dwg, cmp.txt) into DIR\n"
-                 "  --module PATH  the plug-in module (default: ../modules/dwgdelta%d.arx beside this program)\n"
-                 "  --pictures N   draw pictures for the first N differences of the HTML report (default 200)\n"
-                 "  --match HOW    pair entities by \"handle\" only or by \"geometry\" too, for this run\n"
-                 "                 (default: MATCH of the plug-in's settings file)\n"
-                 "  --verbose      copy the host's command line to standard error\n"
-                 "  --dwg-converter TEMPLATE  convert DWG files with this command, {input} and {output} in it\n"
-                 "                 (default: LibreDWG, or DWGDELTA_DWG_CONVERTER)\n"
-                 "  --dwg-timeout SECONDS     stop a DWG converter that runs longer (default 300)\n"
-                 "  --accept-losses  compare what the DWG converter could read: entities it could not\n"
-                 "                 read are warned of, and the exit status says only whether the rest differs\n"
-                 "Exit status: 0 no differences, 1 differences, 2 trouble, or entities of a DWG file that\n"
-                 "could not be read and were not compared (unless --accept-losses).\n",
-                 CADPLATFORM_RELEASE, CADPLATFORM_RELEASE);
+                 "       dwgdelta-diff%d [OPTION]... PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE\n"
+                 "       dwgdelta-diff%d --textconv DRAWING\n"
+                 "Compares DRAWING1 (old) with DRAWING2 (new) with the dwgdelta plug-in in the headless host;\n"
+                 "/dev/null is a drawing without entities. The second form is git's external diff.\n",
+                 CADPLATFORM_RELEASE, CADPLATFORM_RELEASE, CADPLATFORM_RELEASE);
+    for (const OptionRow& row : kOptions) {
+        std::string names = row.shortName ? std::string(row.shortName) + ", " + row.name : std::string("    ") + row.name;
+        if (row.value) names += std::string(" ") + row.value;
+        std::fprintf(to, "  %-20s %s\n", names.c_str(), row.help);
+    }
+    std::fprintf(to, "Exit status: 0 no differences, 1 differences, 2 trouble, or entities of a DWG file that could not be\n"
+                     "read and were not compared (unless --accept-losses); 0 as git's external diff.\n");
 }
 
 int Fail(const std::string& why)
@@ -113,72 +215,96 @@ std::string ProgramFolder()
     return error ? std::string(".") : self.parent_path().string();
 }
 
-bool ParseArguments(int argc, char** argv, Options& options, std::string& why, bool& help)
+const OptionRow* FindOption(const std::string& name)
 {
-    std::vector<std::string> drawings;
+    for (const OptionRow& row : kOptions) {
+        if (name == row.name || (row.shortName && name == row.shortName)) return &row;
+    }
+    return nullptr;
+}
+
+bool ParseArguments(int argc, char** argv, Options& options, std::string& why)
+{
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            drawings.push_back(arg);
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == kStandardOutput) {
+            options.words.push_back(arg);
             continue;
         }
         if (arg == "--") {
             optionsEnded = true;
             continue;
         }
-        if (arg == "-h" || arg == "--help") {
-            help = true;
-            return true;
-        }
-        if (arg == "--verbose" || arg == "--accept-losses") {
-            (arg == "--verbose" ? options.verbose : options.acceptLosses) = true;
-            continue;
-        }
-        std::string* value = arg == "--json" ? &options.json : arg == "--html" ? &options.html
-                           : arg == "--keep" ? &options.keep : arg == "--module" ? &options.module
-                           : arg == "--dwg-converter" ? &options.converter.commandTemplate
-                           : arg == "--match" ? &options.match : nullptr;
-        std::string pictures, timeout;
-        if (arg == "--pictures") value = &pictures;
-        if (arg == "--dwg-timeout") value = &timeout;
-        if (!value) {
+        // "--json=FILE" as well as "--json FILE".
+        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const OptionRow* row = FindOption(name);
+        if (!row) {
             why = "unknown option " + arg;
             return false;
         }
-        if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
-            why = arg + " needs a value";
-            return false;
-        }
-        *value = argv[++i];
-        if (value == &options.match && options.match != "handle" && options.match != "geometry") {
-            why = "--match takes handle or geometry, not " + options.match;
-            return false;
-        }
-        if (value == &pictures) {
-            char* end = nullptr;
-            const unsigned long long count = std::strtoull(pictures.c_str(), &end, 10);
-            if (pictures[0] == '-' || !end || *end) {
-                why = "--pictures needs a number, not " + pictures;
+        std::string value;
+        if (row->value) {
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            }
+            if (value.empty()) {
+                why = name + " needs a value";
                 return false;
             }
-            options.pictures = static_cast<size_t>(count);
+        } else if (equals != std::string::npos) {
+            why = name + " takes no value";
+            return false;
         }
-        if (value == &timeout) {
-            char* end = nullptr;
-            options.converter.timeLimitSeconds = std::strtod(timeout.c_str(), &end);
-            if (!(options.converter.timeLimitSeconds > 0) || !end || *end) {
-                why = "--dwg-timeout needs a number of seconds above 0, not " + timeout;
-                return false;
-            }
-        }
+        if (!row->take(options, value, why)) return false;
     }
-    if (drawings.size() != 2) {
-        why = "two drawings are needed, " + std::to_string(drawings.size()) + " given";
+    return true;
+}
+
+bool IsStandardOutput(const std::string& report)
+{
+    return report == kStandardOutput;
+}
+
+// The words as two drawings or as git's, and the options that go together.
+bool ReadWords(Options& options, std::string& why)
+{
+    if (!options.textconv.empty()) {
+        if (!options.words.empty() || !options.json.empty() || !options.html.empty() || !options.keep.empty() ||
+            options.brief || options.git || options.choices.any()) {
+            why = "--textconv prints one drawing: it takes no other drawing, report or comparison option";
+            return false;
+        }
+        return true;
+    }
+    if (LooksLikeGit(options.words, options.git)) {
+        if (!ReadGitPair(options.words, options.pair, why)) return false;
+        options.gitForm = true;
+        options.drawing1 = options.pair.oldFile;
+        options.drawing2 = options.pair.newFile;
+        options.name1 = GitSideName(options.pair, false);
+        options.name2 = GitSideName(options.pair, true);
+    } else {
+        if (options.words.size() != 2) {
+            why = "two drawings are needed, " + std::to_string(options.words.size()) + " given";
+            return false;
+        }
+        options.drawing1 = options.name1 = options.words[0];
+        options.drawing2 = options.name2 = options.words[1];
+    }
+    for (std::string* drawing : {&options.drawing1, &options.drawing2}) {
+        if (*drawing != kNoDrawing) *drawing = Absolute(*drawing);
+    }
+    // Standard output carries one thing: the lines (git's diff, or the brief one), or a report.
+    const int writers = (IsStandardOutput(options.json) ? 1 : 0) + (IsStandardOutput(options.html) ? 1 : 0) +
+                        (options.brief || options.gitForm ? 1 : 0);
+    if (writers > 1) {
+        why = "only one of --json -, --html -, --brief and git's diff can write standard output";
         return false;
     }
-    options.drawing1 = Absolute(drawings[0]);
-    options.drawing2 = Absolute(drawings[1]);
     if (options.module.empty()) options.module = ProgramFolder() + "/../modules/dwgdelta" + std::to_string(CADPLATFORM_RELEASE) + ".arx";
     options.module = Absolute(options.module);
     return true;
@@ -193,6 +319,7 @@ bool HasLineBreak(const std::string& text)
 bool CheckOptions(const Options& options, std::string& why)
 {
     for (const std::string* drawing : {&options.drawing1, &options.drawing2}) {
+        if (*drawing == kNoDrawing) continue;
         // The host's prompt takes one line: a path with a line break cannot be given to it.
         if (HasLineBreak(*drawing)) {
             why = "a drawing path holds a line break: " + *drawing;
@@ -216,12 +343,12 @@ bool CheckOptions(const Options& options, std::string& why)
         why = "no plug-in module " + options.module + " (--module names another)";
         return false;
     }
-    if (!options.json.empty() && !options.html.empty() && SameFile(options.json, options.html)) {
+    if (!options.json.empty() && !options.html.empty() && !IsStandardOutput(options.json) && SameFile(options.json, options.html)) {
         why = "--json and --html name the same file: " + options.json;
         return false;
     }
     for (const std::string* report : {&options.json, &options.html}) {
-        if (report->empty()) continue;
+        if (report->empty() || IsStandardOutput(*report)) continue;
         if (SameFile(*report, options.drawing1) || SameFile(*report, options.drawing2)) {
             why = "a report would overwrite a drawing: " + *report;
             return false;
@@ -255,10 +382,10 @@ bool CheckOptions(const Options& options, std::string& why)
 }
 
 // When the plug-in could not compare, the reason of the first drawing that cannot be read says most.
-std::string WhyNotCompared(const Options& options, const PluginComparison& run)
+std::string WhyNotCompared(const std::string& drawing1, const std::string& drawing2, const PluginComparison& run)
 {
     if (!run.moduleLoaded) return run.failure;
-    for (const std::string* drawing : {&options.drawing2, &options.drawing1}) {
+    for (const std::string* drawing : {&drawing2, &drawing1}) {
         AcDbDatabase database(false, true);
         const Acad::ErrorStatus status = database.readDwgFile(cadtext::FromUtf8(*drawing).c_str(), 0x40, false);
         if (status != Acad::eOk) return "cannot read drawing " + *drawing + ": " + acadErrorStatusText(status) + " (" + run.failure + ")";
@@ -313,19 +440,71 @@ std::string FolderText(const std::string& folder)
 }
 
 // The host's notes of what it could not read of the two drawings, each said once: the comparison
-// may read a drawing more than once (twice where it is compared with itself).
-std::vector<LossWarning> LossWarnings(const Options& options, const std::vector<arx::DwgEntityLoss>& notes)
+// may read a drawing more than once (twice where it is compared with itself). The notes name the
+// files as the host read them; the warnings, as the user gave them.
+std::vector<LossWarning> LossWarnings(const std::string* const compared[2], const std::string* const given[2],
+                                      const std::vector<arx::DwgEntityLoss>& notes)
 {
     std::vector<LossWarning> warnings;
-    for (const auto& [side, path] : {std::pair<const char*, const std::string&>{"old", options.drawing1}, {"new", options.drawing2}}) {
+    const char* const sides[2] = {"old", "new"};
+    for (int s = 0; s < 2; ++s) {
         for (const arx::DwgEntityLoss& note : notes) {
-            if (!SameFile(note.drawing, path)) continue;
+            if (!SameFile(note.drawing, *compared[s])) continue;
             bool said = false;
-            for (const LossWarning& warning : warnings) said = said || (warning.drawing == side && warning.type == note.type);
-            if (!said) warnings.push_back({side, path, note.type, note.read, note.carried, note.line});
+            for (const LossWarning& warning : warnings) said = said || (warning.drawing == sides[s] && warning.type == note.type);
+            if (!said) warnings.push_back({sides[s], *given[s], note.type, note.read, note.carried, note.line});
         }
     }
     return warnings;
+}
+
+// Writes all of it to standard output; false with the reason when it does not all go (a full disk,
+// a closed pipe).
+bool WriteStandardOutput(const std::string& text, std::string& why)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = std::string("cannot write to standard output: ") + std::strerror(errno);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// --textconv: the drawing as text, or trouble.
+int PrintDrawingText(const Options& options)
+{
+    std::string text, why;
+    const std::string path = options.textconv == kNoDrawing ? options.textconv : Absolute(options.textconv);
+    arx::SetDwgConverter(options.converter);
+    arx::TakeDwgLossNotes();
+    if (!DrawingText(path, text, why)) return Fail(why);
+    // The text shows what could be read; what could not is said beside it, not in it.
+    std::vector<std::string> said;
+    for (const arx::DwgEntityLoss& note : arx::TakeDwgLossNotes()) {
+        if (std::find(said.begin(), said.end(), note.line) != said.end()) continue;
+        said.push_back(note.line);
+        std::fprintf(stderr, "dwgdelta-diff: warning: %s\n", note.line.c_str());
+    }
+    if (!WriteStandardOutput(text, why)) return Fail(why);
+    return kSame;
+}
+
+// Where a drawing that is /dev/null is given to the comparison: an empty drawing of the other
+// side's release, named as the other side, so that the result folder is named as that drawing's.
+bool StandIn(const std::string& drawing, const std::string& other, const char* folderName, RunFolder& folder,
+             std::string& compared, std::string& why)
+{
+    compared = drawing;
+    if (drawing != kNoDrawing) return true;
+    const std::string name = other == kNoDrawing ? std::string("empty.dxf") : fs::path(other).filename().string();
+    std::string made;
+    return folder.makeFolder(folderName, made, why) &&
+           folder.write(std::string(folderName) + "/" + name, EmptyDrawingBytes(ReleaseOf(other)), compared, why);
 }
 
 }  // namespace
@@ -334,14 +513,28 @@ int main(int argc, char** argv)
 {
     Options options;
     std::string why;
-    bool help = false;
-    if (!ParseArguments(argc, argv, options, why, help)) {
+    if (!ParseArguments(argc, argv, options, why)) {
         Usage(stderr);
         return Fail(why);
     }
-    if (help) {
+    if (options.help) {
         Usage(stdout);
         return kSame;
+    }
+    if (options.version) {
+        std::printf("dwgdelta-diff%d %s (host API release %d, JSON report version %d)\n", CADPLATFORM_RELEASE, kVersion,
+                    CADPLATFORM_RELEASE, kJsonReportVersion);
+        return std::fflush(stdout) == 0 ? kSame : Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+    }
+    if (!ReadWords(options, why)) {
+        Usage(stderr);
+        return Fail(why);
+    }
+    interruption::RemoveOnSignal();
+    if (!options.textconv.empty()) return PrintDrawingText(options);
+    if (options.gitForm && options.pair.unmerged) {
+        // git shows an unmerged file so; there is no pair of drawings to compare yet.
+        return WriteStandardOutput("* Unmerged path " + options.pair.path + "\n", why) ? kSame : Fail(why);
     }
     if (!CheckOptions(options, why)) return Fail(why);
 
@@ -354,15 +547,30 @@ int main(int argc, char** argv)
     // The report files are made now, beside their names, so that a folder that cannot take them is
     // known before the comparison runs; they get their names only once all is written.
     PendingFile json, html;
-    if (!options.json.empty() && !json.open(Absolute(options.json), why)) return Fail(why);
-    if (!options.html.empty() && !html.open(Absolute(options.html), why)) return Fail(why);
+    if (!options.json.empty() && !IsStandardOutput(options.json) && !json.open(Absolute(options.json), why)) return Fail(why);
+    if (!options.html.empty() && !IsStandardOutput(options.html) && !html.open(Absolute(options.html), why)) return Fail(why);
 
-    // The plug-in runs in this process and reads the pairing for one run from the environment.
-    if (!options.match.empty()) setenv("DWGDELTA_MATCH", options.match.c_str(), 1);
+    RunFolder runFolder;
+    std::string compared1, compared2;
+    if (!StandIn(options.drawing1, options.drawing2, "1", runFolder, compared1, why)) return Fail(why);
+    if (!StandIn(options.drawing2, options.drawing1, "2", runFolder, compared2, why)) return Fail(why);
+    // As git's diff the result folder is of no use after the run: it is made in the run's folder,
+    // goes with it, and never overwrites one the user keeps of the same drawing.
+    std::string resultBase;
+    if (options.gitForm) {
+        if (!runFolder.makeFolder("results", resultBase, why)) return Fail(why);
+        const std::string label = cadtext::ToUtf8(ResultLabelFor(cadtext::FromUtf8(compared1).c_str()));
+        runFolder.expect("results/compare_" + label, true);
+        for (const char* name : kResultFiles) runFolder.expect("results/compare_" + label + "/" + name, false);
+        options.choices.resultBase = resultBase + "/";
+    }
+    std::string module = options.module;
+    if (options.choices.any() && !PrepareRunModule(options.module, options.choices, runFolder, module, why)) return Fail(why);
+
     arx::SetDwgConverter(options.converter);
     arx::TakeDwgLossNotes();
-    const PluginComparison run = RunPluginComparison(options.module, options.drawing1, options.drawing2, options.verbose);
-    if (!run.done) return Fail(WhyNotCompared(options, run));
+    const PluginComparison run = RunPluginComparison(module, compared1, compared2, options.verbose);
+    if (!run.done) return Fail(WhyNotCompared(compared1, compared2, run));
     const std::vector<arx::DwgEntityLoss> losses = arx::TakeDwgLossNotes();
     for (const PendingFile* report : {&json, &html}) {
         if (report->isOpen() && Inside(report->path(), run.resultFolder)) {
@@ -371,20 +579,32 @@ int main(int argc, char** argv)
     }
 
     // The engine judges what changed by the options of the plug-in's own settings file, the one
-    // beside the module.
-    const std::string settings = fs::path(options.module).parent_path().string() + "/settings.ini";
+    // beside the module it loaded.
+    const std::string settings = fs::path(module).parent_path().string() + "/settings.ini";
     SetSettingsFilePath(cadtext::FromUtf8(settings).c_str());
     DifferenceList list;
-    if (!ListDifferences(options.drawing1, options.drawing2, run.resultFolder, list, why)) return Fail(why);
-    list.warnings = LossWarnings(options, losses);
+    if (!ListDifferences(compared1, compared2, run.resultFolder, list, why)) return Fail(why);
+    list.oldDrawing = options.drawing1;
+    list.newDrawing = options.drawing2;
+    list.types = ComparedTypes();
+    const std::string* const compared[2] = {&compared1, &compared2};
+    const std::string* const given[2] = {&options.drawing1, &options.drawing2};
+    list.warnings = LossWarnings(compared, given, losses);
     KeptFolder kept;
     if (!options.keep.empty()) {
         if (!kept.prepare(run.resultFolder, Absolute(options.keep), why)) return Fail(why);
         list.resultFolder = FolderText(Absolute(options.keep));
+    } else if (options.gitForm) {
+        list.resultFolder.clear();
     }
 
-    if (json.isOpen() && !json.write(JsonReport(list), why)) return Fail(why);
-    if (html.isOpen()) {
+    std::string standardOutput;
+    if (!options.json.empty()) {
+        const std::string text = JsonReport(list);
+        if (IsStandardOutput(options.json)) standardOutput = text;
+        else if (!json.write(text, why)) return Fail(why);
+    }
+    if (!options.html.empty()) {
         // Pictures are drawn offscreen: this program never shows a window.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         g_verbose = options.verbose;
@@ -401,16 +621,27 @@ int main(int argc, char** argv)
         style.addedRgb = aci::Rgb(ReadSettingColour(SETTING_COLORADD, kDefaultColorAdd));
         style.maxPictures = options.pictures;
         const std::string page = HtmlReport(list, style, [&](size_t i) { return pictures.picture(list.differences[i]); });
-        if (!html.write(page, why)) return Fail(why);
+        if (IsStandardOutput(options.html)) standardOutput = page;
+        else if (!html.write(page, why)) return Fail(why);
     }
 
     if (json.isOpen() && !json.commit(why)) return Fail(why);
     if (html.isOpen() && !html.commit(why)) return Fail(why);
     if (!kept.commit(why)) return Fail(why);
 
-    const std::string text = ConsoleReport(list);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    if (options.brief) {
+        standardOutput = BriefReport(list, options.name1, options.name2);
+    } else if (options.gitForm) {
+        standardOutput = GitHeader(options.pair) + ConsoleReport(list);
+    } else if (options.json != kStandardOutput && options.html != kStandardOutput) {
+        standardOutput = ConsoleReport(list);
+    }
+    if (options.verbose && !list.resultFolder.empty()) {
+        std::fprintf(stderr, "Result folder: %s\n", list.resultFolder.c_str());
+    }
+    if (!WriteStandardOutput(standardOutput, why)) return Fail(why);
+    // git takes no status but 0: there the warnings in the lines say it.
+    if (options.gitForm) return kSame;
     if (!list.warnings.empty() && !options.acceptLosses)
         return Fail("entities of the drawings could not be read and were not compared, so whether the drawings differ is not known (--accept-losses compares what could be read)");
     return list.any() ? kDiffer : kSame;

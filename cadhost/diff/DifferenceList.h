@@ -37,6 +37,7 @@ struct DifferenceList {
     std::string newDrawing;
     std::string resultFolder;  // where the result folder is (kept or not), ending in "/"
     IgnoreOptions ignore;      // as the settings file holds them
+    std::vector<std::string> types;  // the entity types that took part; empty: every type
     int modified = 0, deleted = 0, added = 0;  // the result file's counts
     std::vector<Difference> differences;
     std::vector<LossWarning> warnings;  // old drawing first, each type once

@@ -54,9 +54,12 @@ bool DifferencePictures::open(const std::string& oldResultDrawing, const std::st
     return m_oldList && m_newList;
 }
 
-std::string DifferencePictures::render(const DisplayList& list, const DocumentView& view, const WorldBox& entity)
+std::string DifferencePictures::render(const DisplayList& list, const DocumentView& smallView, const WorldBox& entity, int scale)
 {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    DocumentView view = smallView;
+    view.screenWidth = kWidth * scale;
+    view.screenHeight = kHeight * scale;
+    QImage image(view.screenWidth, view.screenHeight, QImage::Format_RGB32);
     m_renderer.render(list, view, {}, image);
     if (!entity.isEmpty()) {
         // A frame in none of the palette's status colours says which of the coloured entities
@@ -65,9 +68,9 @@ std::string DifferencePictures::render(const DisplayList& list, const DocumentVi
         const QRectF frame = QRectF(transform.toScreen(QPointF(entity.minX, entity.maxY)),
                                     transform.toScreen(QPointF(entity.maxX, entity.minY)))
                                  .normalized()
-                                 .adjusted(-kFrameGap, -kFrameGap, kFrameGap, kFrameGap);
+                                 .adjusted(-kFrameGap * scale, -kFrameGap * scale, kFrameGap * scale, kFrameGap * scale);
         QPainter painter(&image);
-        QPen pen(QColor::fromRgb(kFrameRgb), 1, Qt::DashLine);
+        QPen pen(QColor::fromRgb(kFrameRgb), scale, Qt::DashLine);
         painter.setPen(pen);
         painter.drawRect(frame);
     }
@@ -105,7 +108,11 @@ DifferencePicture DifferencePictures::picture(const Difference& difference)
     view.screenHeight = kHeight;
     view.center = AcGePoint2d((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
     view.height = std::max(box.height() + 2 * room, (box.width() + 2 * room) * kHeight / kWidth);
-    picture.oldPng = render(*m_oldList, view, picture.wholeDrawing ? WorldBox() : oldBox);
-    picture.newPng = render(*m_newList, view, picture.wholeDrawing ? WorldBox() : newBox);
+    const WorldBox oldFrame = picture.wholeDrawing ? WorldBox() : oldBox;
+    const WorldBox newFrame = picture.wholeDrawing ? WorldBox() : newBox;
+    picture.oldPng = render(*m_oldList, view, oldFrame, 1);
+    picture.newPng = render(*m_newList, view, newFrame, 1);
+    picture.oldLargePng = render(*m_oldList, view, oldFrame, kLargeScale);
+    picture.newLargePng = render(*m_newList, view, newFrame, kLargeScale);
     return picture;
 }

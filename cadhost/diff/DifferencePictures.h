@@ -17,6 +17,8 @@ class DisplayList;
 struct DifferencePicture {
     std::string oldPng;  // PNG bytes; empty when there is nothing to show
     std::string newPng;
+    std::string oldLargePng;  // the same view drawn kLargeScale times as large, for a closer look
+    std::string newLargePng;
     bool wholeDrawing = false;  // the entity has no extents of its own: the whole drawing is shown
 };
 
@@ -24,6 +26,7 @@ class DifferencePictures {
 public:
     static constexpr int kWidth = 360;
     static constexpr int kHeight = 240;
+    static constexpr int kLargeScale = 3;
 
     DifferencePictures();
     ~DifferencePictures();
@@ -35,7 +38,7 @@ private:
     static constexpr uint32_t kFrameRgb = 0x8FA8C8;
     static constexpr double kFrameGap = 4;  // pixels between the entity and its frame
 
-    std::string render(const DisplayList& list, const DocumentView& view, const WorldBox& entity);
+    std::string render(const DisplayList& list, const DocumentView& view, const WorldBox& entity, int scale);
 
     std::unique_ptr<AcDbDatabase> m_old;
     std::unique_ptr<AcDbDatabase> m_new;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -36,16 +37,34 @@ const char kFilterScript[] = R"JS(
     sections.forEach(show);
     shown.textContent = count + ' of ' + rows.length + ' shown';
   }
-  // A link may carry a filter: "#show=DIFF,ADD&type=LINE".
-  var wanted = /^#show=([A-Z,]*)(?:&type=([^&]*))?$/.exec(window.location.hash);
-  if (wanted) {
+  // A link may carry a filter: "#show=DIFF,ADD&type=LINE" (the counts by status and type are such links).
+  function fromLink() {
+    var wanted = /^#show=([A-Z,]*)(?:&type=([^&]*))?$/.exec(window.location.hash);
+    if (!wanted) return;
     var statuses = wanted[1].split(',');
     boxes.forEach(function (box) { box.checked = statuses.indexOf(box.getAttribute('data-status-filter')) >= 0; });
-    if (wanted[2] !== undefined) type.value = decodeURIComponent(wanted[2]);
+    type.value = wanted[2] !== undefined ? decodeURIComponent(wanted[2]) : '';
+    apply();
   }
   boxes.forEach(function (box) { box.addEventListener('change', apply); });
   type.addEventListener('change', apply);
+  window.addEventListener('hashchange', fromLink);
+  fromLink();
   apply();
+  // A picture enlarges on a click and goes back on the next, or with Escape.
+  var open = null;
+  function close() { if (open) { open.hidden = true; open = null; } }
+  Array.prototype.slice.call(document.querySelectorAll('button.zoom')).forEach(function (button) {
+    button.addEventListener('click', function () {
+      close();
+      open = button.parentNode.querySelector('.large');
+      open.hidden = false;
+    });
+  });
+  Array.prototype.slice.call(document.querySelectorAll('.large')).forEach(function (large) {
+    large.addEventListener('click', close);
+  });
+  document.addEventListener('keydown', function (event) { if (event.key === 'Escape') close(); });
 })();
 )JS";
 
@@ -64,6 +83,22 @@ std::string StatusWord(const std::string& status)
     return status;
 }
 
+// Not by colour alone: a symbol that reads without it, as a diff marks its lines.
+std::string StatusSymbol(const std::string& status)
+{
+    if (status == "DIFF") return "~";
+    if (status == "DELETE") return "\xE2\x88\x92";  // minus sign
+    if (status == "ADD") return "+";
+    return "?";
+}
+
+// "<span class="status DIFF">~ modified</span>", with words before or after the status word.
+std::string StatusBadge(const std::string& status, const std::string& before = "", const std::string& after = "")
+{
+    return "<span class=\"status " + Html(status) + "\"><span class=\"symbol\" aria-hidden=\"true\">" + StatusSymbol(status) +
+           "</span> " + Html(before + StatusWord(status) + after) + "</span>";
+}
+
 std::string DataUrl(const std::string& png)
 {
     const QByteArray bytes(png.data(), static_cast<qsizetype>(png.size()));
@@ -79,7 +114,7 @@ std::string ChangeSummary(const Difference& difference)
     for (const GroupChange& change : difference.changes) {
         std::string label = report::PartLabel(change);
         if (!label.empty() && change.kind != GroupChange::kChanged) label += " " + std::string(report::ChangeName(change.kind));
-        else label += (label.empty() ? "" : ": ") + report::GroupLabel(change.groupCode);
+        else label += (label.empty() ? "" : ": ") + report::GroupLabel(change);
         if (groups[label]++) continue;
         if (!text.empty()) text += ", ";
         text += label;
@@ -95,21 +130,35 @@ std::string ChangeTable(const Difference& difference)
                       "<th>New</th></tr></thead><tbody>\n";
     for (const GroupChange& change : difference.changes) {
         const std::string part = report::PartLabel(change);
+        report::ChangedTexts values;
+        if (change.kind == GroupChange::kChanged) values = report::ChangeValueTexts(change.oldValue, change.newValue);
+        else if (change.kind == GroupChange::kRemoved) values.oldText = report::ValueText(change.oldValue);
+        else values.newText = report::ValueText(change.newValue);
         out += "<tr class=\"" + std::string(report::ChangeName(change.kind)) + "\"><td>" + Html(part.empty() ? "entity" : part) +
-               "</td><td>" + Html(report::GroupLabel(change.groupCode)) + "</td><td>" + report::ChangeName(change.kind) +
-               "</td><td>" + (change.kind == GroupChange::kAdded ? "" : Html(report::ValueText(change.oldValue))) +
-               "</td><td>" + (change.kind == GroupChange::kRemoved ? "" : Html(report::ValueText(change.newValue))) +
-               "</td></tr>\n";
+               "</td><td>" + Html(report::GroupLabel(change)) + "</td><td>" + report::ChangeName(change.kind) +
+               "</td><td>" + Html(values.oldText) + "</td><td>" + Html(values.newText) + "</td></tr>\n";
     }
     return out + "</tbody></table>\n";
 }
 
-std::string Figure(const std::string& png, const std::string& caption)
+std::string Image(const char* kind, const std::string& png, int scale, const std::string& caption)
+{
+    return "<img class=\"" + std::string(kind) + "\" width=\"" + std::to_string(DifferencePictures::kWidth * scale) +
+           "\" height=\"" + std::to_string(DifferencePictures::kHeight * scale) + "\" alt=\"" + Html(caption) +
+           "\" src=\"" + DataUrl(png) + "\">";
+}
+
+std::string Figure(const std::string& png, const std::string& largePng, const std::string& caption)
 {
     if (png.empty()) return "<figure><div class=\"nopicture\">no picture</div><figcaption>" + Html(caption) + "</figcaption></figure>";
-    return "<figure><img width=\"" + std::to_string(DifferencePictures::kWidth) + "\" height=\"" +
-           std::to_string(DifferencePictures::kHeight) + "\" alt=\"" + Html(caption) + "\" src=\"" + DataUrl(png) +
-           "\"><figcaption>" + Html(caption) + "</figcaption></figure>";
+    std::string out = "<figure>";
+    if (largePng.empty()) {
+        out += Image("picture", png, 1, caption);
+    } else {
+        out += "<button type=\"button\" class=\"zoom\" title=\"Enlarge\">" + Image("picture", png, 1, caption) + "</button>";
+        out += "<div class=\"large\" hidden>" + Image("enlarged", largePng, DifferencePictures::kLargeScale, caption) + "</div>";
+    }
+    return out + "<figcaption>" + Html(caption) + "</figcaption></figure>";
 }
 
 std::string Anchor(const Difference& difference, size_t index)
@@ -119,6 +168,23 @@ std::string Anchor(const Difference& difference, size_t index)
     return "d" + std::to_string(index) + "-" + difference.handle;
 }
 
+// A type name as the part of a link after "type=": what the page's script decodes.
+std::string UrlPart(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '_' || c == '-' || c == '.') {
+            out += c;
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", byte);
+            out += escape;
+        }
+    }
+    return out;
+}
+
 std::string FileName(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -126,6 +192,26 @@ std::string FileName(const std::string& path)
 }
 
 }  // namespace
+
+std::vector<bool> PicturedDifferences(const DifferenceList& list, size_t maxPictures)
+{
+    std::vector<bool> pictured(list.differences.size(), false);
+    const char* const statuses[] = {"DIFF", "DELETE", "ADD"};
+    size_t next[3] = {0, 0, 0};  // where each status looks for its next difference
+    size_t given = 0;
+    for (bool gaveOne = true; gaveOne && given < maxPictures;) {
+        gaveOne = false;
+        for (int s = 0; s < 3 && given < maxPictures; ++s) {
+            size_t& at = next[s];
+            while (at < list.differences.size() && list.differences[at].status != statuses[s]) ++at;
+            if (at == list.differences.size()) continue;
+            pictured[at++] = true;
+            ++given;
+            gaveOne = true;
+        }
+    }
+    return pictured;
+}
 
 std::string HtmlReport(const DifferenceList& list, const HtmlReportStyle& style,
                        const std::function<DifferencePicture(size_t)>& picture)
@@ -148,13 +234,18 @@ std::string HtmlReport(const DifferenceList& list, const HtmlReportStyle& style,
            "#summary th{font-weight:normal;color:#555}\n"
            "#list td,#list th,.changes td,.changes th{border-bottom:1px solid #ddd}\n"
            ".changes td{font-family:monospace;word-break:break-all}\n"
-           ".status{display:inline-block;min-width:4.5em;padding:0 .4em;border-radius:3px;color:#000;font-weight:bold}\n"
+           ".status{display:inline-block;min-width:4.5em;padding:0 .4em;border-radius:3px;color:#000;font-weight:bold;white-space:nowrap}\n"
            ".DIFF{background:" + Rgb(style.modifiedRgb) + "}.DELETE{background:" + Rgb(style.deletedRgb) +
            "}.ADD{background:" + Rgb(style.addedRgb) + "}\n"
            "#filters{margin:1em 0;padding:.5em;background:#eee}#filters label{margin-right:1em}\n"
            "article.difference{margin:1.5em 0;padding:1em;background:#fff;border:1px solid #ddd}\n"
            ".body{display:flex;flex-wrap:wrap;gap:1em}.pictures{display:flex;gap:.5em}\n"
            "figure{margin:0}figcaption{color:#555;font-size:.9em}img{display:block;border:1px solid #999}\n"
+           "button.zoom{padding:0;border:0;background:none;cursor:zoom-in}\n"
+           ".large{position:fixed;top:0;left:0;right:0;bottom:0;z-index:10;background:rgba(0,0,0,.85);display:flex;"
+           "align-items:center;justify-content:center;cursor:zoom-out}\n"
+           ".large img{max-width:96vw;max-height:96vh;width:auto;height:auto}\n"
+           "#groups{margin:1em 0}#groups ul{margin:.3em 0;padding-left:1.2em}#groups li{margin:.2em 0}\n"
            ".nopicture{width:" + std::to_string(DifferencePictures::kWidth) + "px;height:" +
            std::to_string(DifferencePictures::kHeight) + "px;background:#212830;color:#aaa;display:flex;"
            "align-items:center;justify-content:center}\n"
@@ -165,7 +256,7 @@ std::string HtmlReport(const DifferenceList& list, const HtmlReportStyle& style,
     out += "<h1>Drawing differences</h1>\n<table id=\"summary\">\n";
     out += "<tr><th>Drawing 1 (old)</th><td>" + Html(list.oldDrawing) + "</td></tr>\n";
     out += "<tr><th>Drawing 2 (new)</th><td>" + Html(list.newDrawing) + "</td></tr>\n";
-    out += "<tr><th>Result folder</th><td>" + Html(list.resultFolder) + "</td></tr>\n";
+    if (!list.resultFolder.empty()) out += "<tr><th>Result folder</th><td>" + Html(list.resultFolder) + "</td></tr>\n";
     std::string ignored;
     const std::pair<bool, const char*> options[] = {{list.ignore.layer, "layer"}, {list.ignore.textHeight, "text height"},
                                                     {list.ignore.zAxis, "z coordinates"}, {list.ignore.colour, "colour"},
@@ -176,9 +267,12 @@ std::string HtmlReport(const DifferenceList& list, const HtmlReportStyle& style,
         ignored += name;
     }
     out += "<tr><th>Ignored</th><td>" + Html(ignored.empty() ? std::string("nothing") : ignored) + "</td></tr>\n";
-    out += "<tr><th>Found</th><td><span class=\"status DIFF\">" + std::to_string(list.modified) +
-           " modified</span> <span class=\"status DELETE\">" + std::to_string(list.deleted) +
-           " deleted</span> <span class=\"status ADD\">" + std::to_string(list.added) + " added</span></td></tr>\n";
+    std::string compared;
+    for (const std::string& type : list.types) compared += (compared.empty() ? "" : ", ") + type;
+    out += "<tr><th>Entity types</th><td>" + Html(compared.empty() ? std::string("all") : compared) + "</td></tr>\n";
+    out += "<tr><th>Found</th><td>" + StatusBadge("DIFF", std::to_string(list.modified) + " ") + " " +
+           StatusBadge("DELETE", std::to_string(list.deleted) + " ") + " " +
+           StatusBadge("ADD", std::to_string(list.added) + " ") + "</td></tr>\n";
     if (!list.warnings.empty()) {
         out += "<tr><th>Not compared</th><td>";
         for (const LossWarning& warning : list.warnings) out += "<div class=\"warning\">" + Html(warning.text) + "</div>";
@@ -191,12 +285,34 @@ std::string HtmlReport(const DifferenceList& list, const HtmlReportStyle& style,
                                      : "<p>The drawings do not differ in what could be read.</p>\n";
     }
 
+    // The differences counted by status and type, each count a link that filters the list.
+    std::map<std::string, std::map<std::string, int>> byStatus;
+    for (const Difference& difference : list.differences) ++byStatus[difference.status][difference.type];
+    if (!list.differences.empty()) {
+        out += "<section id=\"groups\"><h2>By status and type</h2><ul>\n";
+        for (const char* status : {"DIFF", "DELETE", "ADD"}) {
+            const auto found = byStatus.find(status);
+            if (found == byStatus.end()) continue;
+            int total = 0;
+            for (const auto& [type, count] : found->second) total += count;
+            out += "<li><a href=\"#show=" + std::string(status) + "\">" + StatusBadge(status, std::to_string(total) + " ") + "</a>:";
+            bool first = true;
+            for (const auto& [type, count] : found->second) {
+                out += std::string(first ? " " : ", ") + "<a href=\"#show=" + status + "&amp;type=" + Html(UrlPart(type)) + "\">" +
+                       Html(type) + " " + std::to_string(count) + "</a>";
+                first = false;
+            }
+            out += "</li>\n";
+        }
+        out += "</ul></section>\n";
+    }
+
     // The list and its filter.
     out += "<div id=\"filters\">Show: ";
     const std::pair<const char*, int> statuses[] = {{"DIFF", list.modified}, {"DELETE", list.deleted}, {"ADD", list.added}};
     for (const auto& [status, count] : statuses) {
         out += "<label><input type=\"checkbox\" checked data-status-filter=\"" + std::string(status) + "\"> " +
-               StatusWord(status) + " (" + std::to_string(count) + ")</label>";
+               StatusSymbol(status) + " " + StatusWord(status) + " (" + std::to_string(count) + ")</label>";
     }
     out += "<label>Type <select id=\"type-filter\"><option value=\"\">all</option>";
     for (const auto& [type, count] : types) {
@@ -207,27 +323,27 @@ std::string HtmlReport(const DifferenceList& list, const HtmlReportStyle& style,
     for (size_t i = 0; i < list.differences.size(); ++i) {
         const Difference& difference = list.differences[i];
         out += "<tr data-status=\"" + Html(difference.status) + "\" data-type=\"" + Html(difference.type) +
-               "\"><td><span class=\"status " + Html(difference.status) + "\">" + Html(difference.status) +
-               "</span></td><td><a href=\"#" + Html(Anchor(difference, i)) + "\">" + Html(difference.handle) +
+               "\"><td>" + StatusBadge(difference.status) + "</td><td><a href=\"#" + Html(Anchor(difference, i)) + "\">" + Html(difference.handle) +
                "</a></td><td>" + Html(difference.type) + "</td><td>" + Html(ChangeSummary(difference)) + "</td></tr>\n";
     }
     out += "</tbody></table>\n";
 
     // One section per difference.
+    const std::vector<bool> pictured = PicturedDifferences(list, style.maxPictures);
     for (size_t i = 0; i < list.differences.size(); ++i) {
         const Difference& difference = list.differences[i];
         out += "<article class=\"difference\" id=\"" + Html(Anchor(difference, i)) + "\" data-status=\"" +
                Html(difference.status) + "\" data-type=\"" + Html(difference.type) + "\">\n";
-        out += "<h2><span class=\"status " + Html(difference.status) + "\">" + Html(StatusWord(difference.status)) +
-               "</span> " + Html(difference.type) + " " + Html(difference.handle) + "</h2>\n<div class=\"body\">";
-        if (i < style.maxPictures) {
+        out += "<h2>" + StatusBadge(difference.status) + " " + Html(difference.type) + " " + Html(difference.handle) +
+               "</h2>\n<div class=\"body\">";
+        if (pictured[i]) {
             const DifferencePicture pictures = picture(i);
-            out += "<div class=\"pictures\">" + Figure(pictures.oldPng, "Drawing 1 (old)") +
-                   Figure(pictures.newPng, "Drawing 2 (new)") + "</div>";
+            out += "<div class=\"pictures\">" + Figure(pictures.oldPng, pictures.oldLargePng, "Drawing 1 (old)") +
+                   Figure(pictures.newPng, pictures.newLargePng, "Drawing 2 (new)") + "</div>";
             if (pictures.wholeDrawing) out += "<p class=\"note\">The entity has no extents; the whole drawing is shown.</p>";
-        } else if (i == style.maxPictures) {
-            out += "<p class=\"note\">Pictures are drawn for the first " + std::to_string(style.maxPictures) +
-                   " differences only (--pictures).</p>";
+        } else {
+            out += "<p class=\"note\">No pictures: the report draws " + std::to_string(style.maxPictures) +
+                   ", shared by status (--pictures).</p>";
         }
         out += "<div>" + ChangeTable(difference) + "</div></div>\n</article>\n";
     }

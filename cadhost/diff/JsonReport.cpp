@@ -47,7 +47,7 @@ std::string Change(const GroupChange& change)
     std::string out = "{\"part\": " + std::to_string(change.part) +
                       ", \"partType\": " + JsonString(cadtext::ToUtf8(change.partType)) +
                       ", \"code\": " + std::to_string(change.groupCode);
-    const std::string name = report::GroupName(change.groupCode);
+    const std::string name = report::CommonGroupName(change.groupCode);
     out += ", \"name\": " + (name.empty() ? std::string("null") : JsonString(name));
     out += ", \"change\": " + JsonString(report::ChangeName(change.kind));
     if (change.kind != GroupChange::kAdded) out += ", \"old\": " + Value(change.oldValue);
@@ -64,10 +64,17 @@ std::string JsonReport(const DifferenceList& list)
     out += "  \"version\": " + std::to_string(kJsonReportVersion) + ",\n";
     out += "  \"old\": {\"path\": " + JsonString(list.oldDrawing) + "},\n";
     out += "  \"new\": {\"path\": " + JsonString(list.newDrawing) + "},\n";
-    out += "  \"resultFolder\": " + JsonString(list.resultFolder) + ",\n";
+    out += "  \"resultFolder\": " + (list.resultFolder.empty() ? std::string("null") : JsonString(list.resultFolder)) + ",\n";
     out += "  \"ignore\": {\"LAYER\": " + Bool(list.ignore.layer) + ", \"TEXTHEIGHT\": " + Bool(list.ignore.textHeight) +
            ", \"ZAXIS\": " + Bool(list.ignore.zAxis) + ", \"COLOR\": " + Bool(list.ignore.colour) +
            ", \"LINETYPE\": " + Bool(list.ignore.linetype) + "},\n";
+    std::string types = "null";
+    if (!list.types.empty()) {
+        types = "[";
+        for (const std::string& type : list.types) types += (types.size() > 1 ? ", " : "") + JsonString(type);
+        types += "]";
+    }
+    out += "  \"types\": " + types + ",\n";
     out += "  \"counts\": {\"DIFF\": " + std::to_string(list.modified) + ", \"DELETE\": " + std::to_string(list.deleted) +
            ", \"ADD\": " + std::to_string(list.added) + "},\n";
     out += "  \"warnings\": [";

@@ -1,5 +1,7 @@
 #include "PendingFile.h"
 
+#include "Interruption.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,18 @@ PendingFile::~PendingFile()
 bool PendingFile::open(const std::string& path, std::string& why)
 {
     discard();
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            why = Reason("cannot write", path);
+            return false;
+        }
+        m_fd = fd;
+        m_path = path;
+        m_straight = true;
+        return true;
+    }
     const std::string folder = FolderOf(path);
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -53,6 +67,7 @@ bool PendingFile::open(const std::string& path, std::string& why)
         return false;
     }
     std::string pattern = folder + "/." + NameOf(path) + ".XXXXXX";
+    const interruption::HeldSignals held;  // made and remembered as one step
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         why = Reason("cannot write into the folder of", path);
@@ -62,6 +77,7 @@ bool PendingFile::open(const std::string& path, std::string& why)
     m_fd = fd;
     m_path = path;
     m_sibling = pattern;
+    m_remembered = interruption::Remember(m_sibling, false);
     return true;
 }
 
@@ -90,6 +106,16 @@ bool PendingFile::commit(std::string& why)
         why = "no file open";
         return false;
     }
+    if (m_straight) {
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        m_straight = false;
+        if (!closed) {
+            why = Reason("cannot write", m_path);
+            return false;
+        }
+        return true;
+    }
     const bool flushed = ::fsync(m_fd) == 0;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
@@ -103,6 +129,8 @@ bool PendingFile::commit(std::string& why)
         ::unlink(m_sibling.c_str());
         return false;
     }
+    interruption::Forget(m_remembered);
+    m_remembered = -1;
     m_sibling.clear();
     return true;
 }
@@ -111,8 +139,11 @@ void PendingFile::discard()
 {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    m_straight = false;
     if (!m_sibling.empty()) ::unlink(m_sibling.c_str());
     m_sibling.clear();
+    interruption::Forget(m_remembered);
+    m_remembered = -1;
 }
 
 bool CopyInto(const std::string& source, PendingFile& target, std::string& why)

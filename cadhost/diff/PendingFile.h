@@ -1,6 +1,8 @@
 // A file written beside its final name and renamed into place once it is whole: a run that fails
-// half way leaves the old file (or none) and no half-written one. The sibling is made when the file
-// is opened, so that a folder that cannot take the file is known before any work is done.
+// half way, or is interrupted by a signal, leaves the old file (or none) and no half-written one.
+// The sibling is made when the file is opened, so that a folder that cannot take the file is known
+// before any work is done. A name that is no file nor folder (a device such as /dev/stdout, a pipe)
+// is written straight, as there is nothing to rename into it.
 #pragma once
 
 #include <string>
@@ -25,6 +27,8 @@ private:
     std::string m_path;
     std::string m_sibling;
     int m_fd = -1;
+    int m_remembered = -1;  // the sibling, for a signal's cleanup
+    bool m_straight = false;
 };
 
 // Copies a whole file into a pending file (opened by the caller).

@@ -3,11 +3,20 @@
 #include <adslib.h>
 #include <standin_os.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace report {
+
+namespace {
+
+// Raw bytes shown: 32 of them, and when two values differ, from 4 before the first that differs.
+constexpr size_t kShownHexDigits = 64;
+constexpr size_t kBytesBeforeDifference = 4;
+
+}  // namespace
 
 std::string ValidUtf8(std::string_view text)
 {
@@ -97,35 +106,9 @@ const char* ChangeName(GroupChange::Kind kind)
     }
 }
 
-std::string GroupName(int code)
+std::string GroupLabel(const GroupChange& change)
 {
-    switch (code) {
-    case -3: return "extended data";
-    case 0: return "type";
-    case 1: return "text";
-    case 5: return "handle";
-    case 6: return "linetype";
-    case 7: return "text style";
-    case 8: return "layer";
-    case 39: return "thickness";
-    case 48: return "linetype scale";
-    case 60: return "visibility";
-    case 62: return "colour";
-    case 210: return "extrusion";
-    case 370: return "lineweight";
-    case 420: return "true colour";
-    case 440: return "transparency";
-    case 1001: return "application";
-    default: break;
-    }
-    if (code >= 10 && code <= 18) return "point";
-    return {};
-}
-
-std::string GroupLabel(int code)
-{
-    const std::string name = GroupName(code);
-    return name.empty() ? std::to_string(code) : std::to_string(code) + " " + name;
+    return GroupLabel(cadtext::ToUtf8(change.partType), change.groupCode);
 }
 
 std::string PartLabel(const GroupChange& change)
@@ -134,7 +117,7 @@ std::string PartLabel(const GroupChange& change)
     return cadtext::ToUtf8(change.partType) + " " + std::to_string(change.part);
 }
 
-std::string ValueText(const GroupValue& value)
+std::string ValueText(const GroupValue& value, bool whole)
 {
     switch (value.kind) {
     case RTREAL: return Real(value.coordinates[0]);
@@ -146,13 +129,39 @@ std::string ValueText(const GroupValue& value)
     case RTSTR: return JsonString(cadtext::ToUtf8(value.text));
     case RTENAME: return value.text.empty() ? std::string("no object") : "handle " + cadtext::ToUtf8(value.text);
     case RTRESBUF: {
-        // Raw bytes can run to kilobytes: the first 32 show what changed.
+        // Raw bytes can run to kilobytes: the first 32 show what they hold.
         const std::string hex = cadtext::ToUtf8(value.text);
-        return hex.size() > 64 ? "bytes " + hex.substr(0, 64) + "... (" + std::to_string(hex.size() / 2) + " bytes)"
-                               : "bytes " + hex;
+        return hex.size() > kShownHexDigits && !whole
+                   ? "bytes " + hex.substr(0, kShownHexDigits) + "... (" + std::to_string(hex.size() / 2) + " bytes)"
+                   : "bytes " + hex;
     }
     default: return {};
     }
+}
+
+ChangedTexts ChangeValueTexts(const GroupValue& oldValue, const GroupValue& newValue)
+{
+    const std::string oldHex = cadtext::ToUtf8(oldValue.text);
+    const std::string newHex = cadtext::ToUtf8(newValue.text);
+    if (oldValue.kind != RTRESBUF || newValue.kind != RTRESBUF ||
+        (oldHex.size() <= kShownHexDigits && newHex.size() <= kShownHexDigits)) {
+        return {ValueText(oldValue), ValueText(newValue)};
+    }
+    size_t differs = 0;  // in bytes
+    while (2 * differs + 1 < oldHex.size() && 2 * differs + 1 < newHex.size() &&
+           oldHex.compare(2 * differs, 2, newHex, 2 * differs, 2) == 0) {
+        ++differs;
+    }
+    const size_t from = differs > kBytesBeforeDifference ? differs - kBytesBeforeDifference : 0;
+    auto window = [&](const std::string& hex) {
+        const size_t bytes = hex.size() / 2;
+        std::string text = std::to_string(bytes) + " bytes, from byte " + std::to_string(from) + ": ";
+        if (from > 0) text += "...";
+        text += hex.substr(std::min(hex.size(), 2 * from), kShownHexDigits);
+        if (2 * from + kShownHexDigits < hex.size()) text += "...";
+        return text;
+    };
+    return {window(oldHex), window(newHex)};
 }
 
 }  // namespace report

@@ -3,6 +3,8 @@
 // input: they may hold quotes, markup, line breaks and control characters.
 #pragma once
 
+#include "GroupNames.h"
+
 #include "engine/EntityChanges.h"
 
 #include <string>
@@ -26,15 +28,18 @@ std::string Real(double value);
 const char* KindName(int kind);
 // "changed", "added" or "removed".
 const char* ChangeName(GroupChange::Kind kind);
-// A short name of a group code that means the same in every entity ("layer", "colour"); empty
-// where the meaning depends on the entity's type.
-std::string GroupName(int code);
-// "8 layer", "11".
-std::string GroupLabel(int code);
+// The change's group as "40 radius", named for the type of the part it is in.
+std::string GroupLabel(const GroupChange& change);
 // "" for the entity's own groups, "VERTEX 3" for its third vertex.
 std::string PartLabel(const GroupChange& change);
 // A value as the console and the HTML report show it: texts quoted as JSON strings, points as
-// (x, y, z).
-std::string ValueText(const GroupValue& value);
+// (x, y, z), raw bytes as hex digits, cut after the first 32 bytes unless whole.
+std::string ValueText(const GroupValue& value, bool whole = false);
+// The two values of a change. Raw bytes too long to show whole show from a little before the first
+// byte where they differ, saying where that is, so that two values never print alike.
+struct ChangedTexts {
+    std::string oldText, newText;
+};
+ChangedTexts ChangeValueTexts(const GroupValue& oldValue, const GroupValue& newValue);
 
 }  // namespace report

@@ -137,38 +137,6 @@ TString HandleTextOf(const AcDbObjectId& id)
     return digits;
 }
 
-GroupValue ValueOf(const resbuf& item)
-{
-    GroupValue value;
-    value.kind = acdbGroupCodeValueType(item.restype);
-    switch (value.kind) {
-    case RTREAL: value.coordinates[0] = item.resval.rreal; break;
-    case RT3DPOINT:
-        for (int k = 0; k < 3; ++k) value.coordinates[k] = item.resval.rpoint[k];
-        break;
-    case RTSHORT: value.integer = item.resval.rint; break;
-    case RTLONG: value.integer = item.resval.rlong; break;
-    case RTINT64: value.integer = item.resval.mnInt64; break;
-    case RTSTR: value.text = item.resval.rstring ? item.resval.rstring : ACRX_T(""); break;
-    case RTENAME: {
-        AcDbObjectId id;
-        if (!acdbNameNil(item.resval.rlname) && acdbGetObjectId(id, item.resval.rlname) == RTNORM) value.text = HandleTextOf(id);
-        break;
-    }
-    case RTRESBUF: {
-        const ads_binary& bytes = item.resval.rbinary;
-        static const char kDigits[] = "0123456789ABCDEF";
-        for (short k = 0; k < bytes.clen; ++k) {
-            const auto byte = static_cast<unsigned char>(bytes.buf[k]);
-            value.text += static_cast<TCHAR>(kDigits[byte >> 4]);
-            value.text += static_cast<TCHAR>(kDigits[byte & 15]);
-        }
-        break;
-    }
-    default: value.kind = RTNONE; break;
-    }
-    return value;
-}
 
 // One list the alignment works on: its items in order, less those the walk steps over anyway.
 struct PartList {
@@ -202,7 +170,7 @@ void ListWholePart(const PartList& part, int partNumber, GroupChange::Kind kind,
         change.part = partNumber;
         change.partType = type;
         change.groupCode = item->restype;
-        (kind == GroupChange::kAdded ? change.newValue : change.oldValue) = ValueOf(*item);
+        (kind == GroupChange::kAdded ? change.newValue : change.oldValue) = GroupValueOf(*item);
         changes.push_back(std::move(change));
     }
 }
@@ -225,8 +193,8 @@ void ListItemChanges(const PartList& oldPart, const PartList& newPart, int partN
             change.kind = kind;
             change.part = partNumber;
             change.partType = type;
-            if (i >= 0) change.oldValue = ValueOf(*olds[static_cast<size_t>(i)]);
-            if (j >= 0) change.newValue = ValueOf(*news[static_cast<size_t>(j)]);
+            if (i >= 0) change.oldValue = GroupValueOf(*olds[static_cast<size_t>(i)]);
+            if (j >= 0) change.newValue = GroupValueOf(*news[static_cast<size_t>(j)]);
             change.groupCode = i >= 0 ? codeOld(i) : codeNew(j);
             changes.push_back(std::move(change));
         };
@@ -297,6 +265,39 @@ int Verdict(const AcDbObjectId& oldId, const AcDbObjectId& newId, int32_t& typeC
 }
 
 }  // namespace
+
+GroupValue GroupValueOf(const resbuf& item)
+{
+    GroupValue value;
+    value.kind = acdbGroupCodeValueType(item.restype);
+    switch (value.kind) {
+    case RTREAL: value.coordinates[0] = item.resval.rreal; break;
+    case RT3DPOINT:
+        for (int k = 0; k < 3; ++k) value.coordinates[k] = item.resval.rpoint[k];
+        break;
+    case RTSHORT: value.integer = item.resval.rint; break;
+    case RTLONG: value.integer = item.resval.rlong; break;
+    case RTINT64: value.integer = item.resval.mnInt64; break;
+    case RTSTR: value.text = item.resval.rstring ? item.resval.rstring : ACRX_T(""); break;
+    case RTENAME: {
+        AcDbObjectId id;
+        if (!acdbNameNil(item.resval.rlname) && acdbGetObjectId(id, item.resval.rlname) == RTNORM) value.text = HandleTextOf(id);
+        break;
+    }
+    case RTRESBUF: {
+        const ads_binary& bytes = item.resval.rbinary;
+        static const char kDigits[] = "0123456789ABCDEF";
+        for (short k = 0; k < bytes.clen; ++k) {
+            const auto byte = static_cast<unsigned char>(bytes.buf[k]);
+            value.text += static_cast<TCHAR>(kDigits[byte >> 4]);
+            value.text += static_cast<TCHAR>(kDigits[byte & 15]);
+        }
+        break;
+    }
+    default: value.kind = RTNONE; break;
+    }
+    return value;
+}
 
 int ListEntityChanges(const AcDbObjectId& oldId, const AcDbObjectId& newId, std::vector<GroupChange>& changes)
 {

@@ -3,6 +3,7 @@
 // modified entity's changes beside the comparison's verdict. The comparison itself never calls it.
 #pragma once
 
+#include <adslib.h>
 #include <dbid.h>
 #include <standin_os.h>
 
@@ -20,6 +21,9 @@ struct GroupValue {
     // upper-case hex digits.
     TString text;
 };
+
+// The value of one data-list item: entity names as the handle text of the object they name.
+GroupValue GroupValueOf(const resbuf& item);
 
 struct GroupChange {
     enum Kind { kChanged, kAdded, kRemoved };

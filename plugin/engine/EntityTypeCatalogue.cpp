@@ -1,9 +1,12 @@
 #include "engine/EntityTypeCatalogue.h"
 
 #include "module/ArxGuards.h"
+#include "settings/SettingsStore.h"
 
 #include <dbdim.h>
 #include <dbents.h>
+#include <standin_os.h>
+#include <windows.h>
 
 #include <unordered_map>
 
@@ -112,6 +115,28 @@ EnabledTypeSet BuildEnabledTypeSet()
 void ResetEntityTypeTable()
 {
     for (EntityTypeRow& row : g_entityTypes) row.enabled = 1;
+}
+
+void ApplyEntityTypeSetting()
+{
+    TCHAR buffer[kTextBufferSize] = {0};
+    ReadSettingText(SETTING_ENTITIES, SETTING_DEFAULT_TEXT, buffer);
+    std::set<int> named;
+    const TString names = buffer;
+    for (size_t start = 0; start <= names.size();) {
+        size_t end = names.find(_T(','), start);
+        if (end == TString::npos) end = names.size();
+        TString name = names.substr(start, end - start);
+        while (!name.empty() && name.front() == _T(' ')) name.erase(0, 1);
+        while (!name.empty() && name.back() == _T(' ')) name.pop_back();
+        for (int i = 0; i < SelectableTypeCount(); ++i) {
+            if (!name.empty() && lstrcmpi(name.c_str(), g_entityTypes[i].name) == 0) named.insert(i);
+        }
+        start = end + 1;
+    }
+    // At least one type always takes part, as the entity types dialog insists.
+    if (named.empty()) return;
+    for (int i = 0; i < SelectableTypeCount(); ++i) g_entityTypes[i].enabled = named.count(i) ? 1 : 0;
 }
 
 int32_t ClassifyEntity(const AcDbEntity* entity)

@@ -67,6 +67,10 @@ const TCHAR* EntityTypeName(int32_t typeCode);
 EnabledTypeSet BuildEnabledTypeSet();
 // Turns every flag on again, as a fresh load of the module does.
 void ResetEntityTypeTable();
+// The types of the settings' ENTITIES key, names of selectable rows in any case separated by commas,
+// take part and the others do not; without the key, or when it names no selectable row, the flags
+// stay as they are. Read once as the module loads (a tool's comparison of chosen types).
+void ApplyEntityTypeSetting();
 
 // The type code of an open entity, by its run-time class; 33 for a missing entity or a class
 // outside the catalogue. The order of the tests decides where one class derives from another.

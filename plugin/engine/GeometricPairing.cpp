@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -403,10 +401,6 @@ bool ReadRecordName(const AcDbObjectId& id, TString& table, TString& name)
 
 PairingMode ReadPairingMode()
 {
-    if (const char* forRun = std::getenv("DWGDELTA_MATCH")) {
-        if (std::strcmp(forRun, "geometry") == 0) return kPairByGeometry;
-        if (std::strcmp(forRun, "handle") == 0) return kPairByHandle;
-    }
     return ReadSettingInt(SETTING_MATCH, kDefaultMatch) == kPairByGeometry ? kPairByGeometry : kPairByHandle;
 }
 

@@ -1,5 +1,5 @@
 // Pairing of the two drawings' model-space entities for a comparison. By handle, as always; with
-// MATCH 1 (settings, or DWGDELTA_MATCH=geometry for one run) the entities left without a partner
+// MATCH 1 in the settings the entities left without a partner
 // are then paired by what they hold: type, layer and geometry, so that a drawing whose handles were
 // renumbered on its way through another program still compares entity by entity.
 #pragma once
@@ -20,9 +20,7 @@ enum PairingMode {
     kPairByGeometry = 1,            // then the rest by type, layer and geometry
 };
 
-// Read afresh at every comparison. The environment's DWGDELTA_MATCH ("handle" or "geometry")
-// overrides the settings file for the process that sets it, so that one run of a tool can ask for
-// it without touching the file the user shares.
+// MATCH of the settings, read afresh at every comparison; anything but 1 pairs by handle.
 PairingMode ReadPairingMode();
 
 struct PairingCounts {

@@ -1,4 +1,5 @@
 // The module's entry: the host sends it the application messages.
+#include "engine/EntityTypeCatalogue.h"
 #include "host/CommandTable.h"
 #include "host/MenuInstallation.h"
 #include "module/ModuleResourceScope.h"
@@ -22,6 +23,7 @@ void InitApplication(void* appId)
     SetUpTimerWindow();
     ZoomTracker();
     FixSettingsFilePath();
+    ApplyEntityTypeSetting();
     SetUpResultPalette();
     InstallMenu();
 }

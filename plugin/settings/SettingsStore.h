@@ -22,6 +22,7 @@
 #define SETTING_LASTDIR2 _T("LASTDIR2")
 #define SETTING_TEMPPATH _T("TempPath")
 #define SETTING_MATCH _T("MATCH")
+#define SETTING_ENTITIES _T("ENTITIES")
 
 enum SettingDefaults {
     kDefaultIgnoreFlag = 0,  // LAYER, TEXTHEIGHT, ZAXIS, COLOR, LINETYPE: compare everything

@@ -170,11 +170,14 @@ TEST_F(PlanDrawing, OpenModesFollowTheHostRules)
     EXPECT_EQ(ModelSpaceHandles(*db).front(), 0x41u);
 }
 
-TEST_F(PlanDrawing, DataListsListTheGroupsInFileOrderWithPointsAsOneItem)
+TEST_F(PlanDrawing, DataListsGiveTheHostsGroupsWithPointsAsOneItem)
 {
     resbuf* line = ListOf(*db, 0x40);
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(CodesOf(line), (std::vector<int>{-1, 0, 5, 330, 100, 8, 100, 10, 11}));
+    // The file gives neither the space flag nor the normal; the host's list always holds both.
+    EXPECT_EQ(CodesOf(line), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 100, 10, 11, 210}));
+    EXPECT_EQ(Find(line, 67)->resval.rint, 0);
+    EXPECT_DOUBLE_EQ(Find(line, 210)->resval.rpoint[2], 1.0);
     EXPECT_EQ(U(Find(line, 0)->resval.rstring), "LINE");
     EXPECT_EQ(U(Find(line, 5)->resval.rstring), "40");
     const resbuf* end = Find(line, 11);
@@ -198,18 +201,19 @@ TEST_F(PlanDrawing, DataListsListTheGroupsInFileOrderWithPointsAsOneItem)
 TEST_F(PlanDrawing, ExtendedDataFollowsTheMarkerForTheApplicationsAsked)
 {
     resbuf* all = ListOf(*db, 0x41);
-    EXPECT_EQ(CodesOf(all), (std::vector<int>{-1, 0, 5, 330, 100, 8, 62, 420, 100, 10, 40, -3, 1001, 1000, 1040,
-                                              1001, 1070}));
+    EXPECT_EQ(CodesOf(all), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 62, 420, 100, 10, 40, 210, -3, 1001,
+                                              1000, 1040, 1001, 1070}));
     EXPECT_EQ(Find(all, 420)->resval.rlong, 16711680);
     EXPECT_EQ(U(Find(all, 1000)->resval.rstring), "hello");
     acutRelRb(all);
 
     resbuf* one = ListOf(*db, 0x41, ACRX_T("app2"));
-    EXPECT_EQ(CodesOf(one), (std::vector<int>{-1, 0, 5, 330, 100, 8, 62, 420, 100, 10, 40, -3, 1001, 1070}));
+    EXPECT_EQ(CodesOf(one),
+              (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 62, 420, 100, 10, 40, 210, -3, 1001, 1070}));
     acutRelRb(one);
 
     resbuf* none = ListOf(*db, 0x41, nullptr);
-    EXPECT_EQ(CodesOf(none), (std::vector<int>{-1, 0, 5, 330, 100, 8, 62, 420, 100, 10, 40}));
+    EXPECT_EQ(CodesOf(none), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 62, 420, 100, 10, 40, 210}));
     acutRelRb(none);
 }
 
@@ -283,7 +287,7 @@ TEST_F(PlanDrawing, ColourIndexReplacesTrueColourAndReachesSubEntities)
     line->setColorIndex(252);
     line->close();
     resbuf* recoloured = ListOf(*db, 0x40);
-    EXPECT_EQ(CodesOf(recoloured), (std::vector<int>{-1, 0, 5, 330, 100, 8, 62, 100, 10, 11}));
+    EXPECT_EQ(CodesOf(recoloured), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8, 62, 100, 10, 11, 210}));
     acutRelRb(recoloured);
 }
 
@@ -488,7 +492,10 @@ TEST(DrawingWithoutHandles, GetsHandlesAtLoadTheSameEveryTime)
 
     resbuf* list = ListOf(*first, handles[0]);
     std::vector<int> codes = CodesOf(list);
-    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 4), (std::vector<int>{-1, 0, 5, 8}));
+    // The handle given at load comes right after the type, and the owner the file does not name
+    // after it, as in every list the host gives.
+    ASSERT_GE(codes.size(), 7u);
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 7), (std::vector<int>{-1, 0, 5, 330, 100, 67, 8}));
     acutRelRb(list);
 
     AcDbEntity* insert = nullptr;

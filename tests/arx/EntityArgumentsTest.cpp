@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
 namespace {
 
 using namespace fixtures;
@@ -53,6 +57,35 @@ std::string GroupOf(AcDbDatabase& db, uint64_t handle, int code)
     return value;
 }
 
+// Whether the saved file writes a group of the code for the entity (found by its handle): the data
+// list holds the host's defaults, the file only what was set.
+bool FileWritesGroup(const std::string& path, uint64_t handle, int wanted)
+{
+    std::istringstream in(ReadBytes(path));
+    std::vector<std::pair<int, std::string>> pairs;
+    std::string codeLine, value;
+    auto trimmed = [](std::string line) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        return line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    };
+    while (std::getline(in, codeLine) && std::getline(in, value)) {
+        pairs.emplace_back(std::stoi(codeLine), trimmed(value));
+    }
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(handle));
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].first != 5 || pairs[i].second != hex) continue;
+        size_t start = i;
+        while (start > 0 && pairs[start].first != 0) --start;
+        for (size_t j = start + 1; j < pairs.size() && pairs[j].first != 0; ++j) {
+            if (pairs[j].first == wanted) return true;
+        }
+        return false;
+    }
+    ADD_FAILURE() << "no entity " << hex << " in " << path;
+    return false;
+}
+
 TEST(EntityArguments, ACircleKeepsItsExtrusionDirectionAndTheDefaultIsNotWritten)
 {
     ScratchDir dir;
@@ -66,17 +99,26 @@ TEST(EntityArguments, ACircleKeepsItsExtrusionDirectionAndTheDefaultIsNotWritten
     auto reloaded = LoadDrawing(copy);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(GroupOf(*reloaded, mirrored, 210), std::to_string(-1.0));
-    EXPECT_EQ(GroupOf(*reloaded, plain, 210), "");
+    EXPECT_TRUE(FileWritesGroup(copy, mirrored, 210));
+    // The default direction is not written; the list holds it, as the host's always does.
+    EXPECT_FALSE(FileWritesGroup(copy, plain, 210));
+    EXPECT_EQ(GroupOf(*reloaded, plain, 210), std::to_string(1.0));
 }
 
 TEST(EntityArguments, ATextTakesItsStyleByName)
 {
+    ScratchDir dir;
     auto db = LoadDrawing(kPlan);
     ASSERT_TRUE(db);
     const uint64_t styled = Append(*db, new AcDbText(AcGePoint3d(1, 2, 0), ACRX_T("styled"), IdOf(*db, 0x1A), 2.0));
     const uint64_t unstyled = Append(*db, new AcDbText(AcGePoint3d(1, 2, 0), ACRX_T("plain"), AcDbObjectId::kNull, 2.0));
     EXPECT_EQ(GroupOf(*db, styled, 7), "Standard");
-    EXPECT_EQ(GroupOf(*db, unstyled, 7), "");
+    const std::string copy = dir.File("texts.dxf");
+    ASSERT_EQ(db->saveAs(T(copy).c_str()), Acad::eOk);
+    EXPECT_TRUE(FileWritesGroup(copy, styled, 7));
+    EXPECT_FALSE(FileWritesGroup(copy, unstyled, 7));
+    // Without a style of its own a text's list names the drawing's STANDARD style, as its record does.
+    EXPECT_EQ(GroupOf(*db, unstyled, 7), "Standard");
 }
 
 TEST(EntityArguments, ALayerGivenToSubEntitiesReachesEveryVertex)

@@ -118,7 +118,7 @@ struct HandleCase {
     std::string header;
     std::string entity;
     uint64_t handle;         // the entity's handle: the file's, or the one given at load
-    std::vector<int> codes;  // of its data list, points merged
+    std::vector<int> codes;  // of its data list as the host gives it, points merged
 };
 
 const HandleCase kHandleCases[] = {
@@ -135,7 +135,7 @@ const HandleCase kHandleCases[] = {
  21 1.0
  31 0.0
 )",
-     0x70, {-1, 0, 8, 62, 6, 5, 10, 11}},
+     0x70, {-1, 0, 5, 330, 100, 67, 8, 100, 10, 11, 210}},
     {"R12 file with class markers, as a surveying instrument writes it", kR12Header, R"(
   0 TEXT
 100 AcDbEntity
@@ -151,7 +151,7 @@ const HandleCase kHandleCases[] = {
  40 0.1
 100 AcDbText
 )",
-     0x7A, {-1, 0, 100, 8, 62, 6, 5, 100, 1, 10, 40, 100}},
+     0x7A, {-1, 0, 5, 330, 100, 67, 8, 100, 10, 40, 1, 50, 41, 51, 7, 71, 72, 11, 210, 100, 73}},
     {"release 2000, handle among the common part", kR2000Header, R"(
   0 LINE
 330 1F
@@ -167,8 +167,9 @@ const HandleCase kHandleCases[] = {
  21 1.0
  31 0.0
 )",
-     0x71, {-1, 0, 330, 100, 8, 62, 5, 100, 10, 11}},
-    // A 5 among the class's own data is no handle: the entity gets one at load, listed after its type.
+     0x71, {-1, 0, 5, 330, 100, 67, 8, 62, 100, 10, 11, 210}},
+    // A 5 among the class's own data is no handle: the entity gets one at load, listed after its
+    // type, and the 5 stays after the group it follows.
     {"group 5 after the first group of the class", kR12Header, R"(
   0 LINE
   8 0
@@ -180,7 +181,7 @@ const HandleCase kHandleCases[] = {
  21 1.0
  31 0.0
 )",
-     0x7C5, {-1, 0, 5, 8, 10, 5, 11}},
+     0x7C5, {-1, 0, 5, 330, 100, 67, 8, 100, 10, 5, 11, 210}},
 };
 
 class HandleGroups : public ::testing::TestWithParam<HandleCase> {};

@@ -84,7 +84,10 @@ TEST(DiffEdits, EachEditIsTheOneEntryItMakesWithTheGroupsItChanged)
            "  0 VERTEX\n  5 4F\n330 47\n100 AcDbEntity\n  8 0\n100 AcDbVertex\n100 AcDb2dVertex\n 10 20.0\n 20 5.0\n"
            " 30 0.0\n  0 SEQEND\n  5 4A"}},
          {"47 POLYLINE DIFF"},
-         {"3 VERTEX 0 added - -> text:VERTEX", "3 VERTEX 8 added - -> text:0", "3 VERTEX 10 added - -> point:[20,5,0]"}},
+         // The new vertex's list as the host gives it: its defaults too.
+         {"3 VERTEX 0 added - -> text:VERTEX", "3 VERTEX 67 added - -> integer:0", "3 VERTEX 8 added - -> text:0",
+          "3 VERTEX 10 added - -> point:[20,5,0]", "3 VERTEX 40 added - -> real:0", "3 VERTEX 41 added - -> real:0",
+          "3 VERTEX 42 added - -> real:0", "3 VERTEX 70 added - -> integer:0", "3 VERTEX 50 added - -> real:0"}},
         {"deleted", {{engine::kCircle41, ""}}, {"41 CIRCLE DELETE"}, {}},
         {"added", {{engine::kText42, engine::kText42 + engine::AddedText("50", "Note")}}, {"50 TEXT ADD"}, {}},
         {"nothing", {}, {}, {}},

@@ -66,8 +66,22 @@ size_t PixelsNear(const QImage& image, uint32_t rgb, int slack = 0)
 
 struct Article {
     std::string status;
-    std::vector<QImage> pictures;
+    std::vector<QImage> pictures;  // as the page shows them
+    std::vector<QImage> enlarged;  // as a click shows them
 };
+
+std::vector<QImage> Images(const QString& html, const char* kind)
+{
+    std::vector<QImage> found;
+    QRegularExpressionMatchIterator images =
+        QRegularExpression(QString("<img class=\"") + kind + "\"[^>]*src=\"data:image/png;base64,([^\"]*)\"").globalMatch(html);
+    while (images.hasNext()) {
+        QImage image;
+        image.loadFromData(QByteArray::fromBase64(images.next().captured(1).toLatin1()), "PNG");
+        found.push_back(image);
+    }
+    return found;
+}
 
 // Each difference's section with its pictures decoded.
 std::vector<Article> Articles(const std::string& html)
@@ -82,12 +96,8 @@ std::vector<Article> Articles(const std::string& html)
         const QRegularExpressionMatch match = it.next();
         Article article;
         article.status = match.captured(1).toStdString();
-        QRegularExpressionMatchIterator images = QRegularExpression("<img [^>]*src=\"data:image/png;base64,([^\"]*)\"").globalMatch(match.captured(2));
-        while (images.hasNext()) {
-            QImage image;
-            image.loadFromData(QByteArray::fromBase64(images.next().captured(1).toLatin1()), "PNG");
-            article.pictures.push_back(image);
-        }
+        article.pictures = Images(match.captured(2), "picture");
+        article.enlarged = Images(match.captured(2), "enlarged");
         articles.push_back(std::move(article));
     }
     return articles;
@@ -116,13 +126,13 @@ TEST(DiffHtml, OneFileThatNeedsNothingElseWithPicturesInTheStatusColours)
     EXPECT_TRUE(Holds(html, "default-src 'none'"));
 
     // The summary and the filter: a box per status, an option per type.
-    EXPECT_TRUE(Holds(html, ">9 modified<")) << html.substr(0, 3000);
+    EXPECT_TRUE(Holds(html, "</span> 9 modified</span>")) << html.substr(0, 3000);
     for (const char* status : {"DIFF", "DELETE", "ADD"}) EXPECT_TRUE(Holds(html, std::string("data-status-filter=\"") + status + "\""));
     for (const char* type : {"LWPOLYLINE", "LINE", "INSERT", "TEXT", "MTEXT", "DIMENSION", "HATCH", "POLYLINE", "CIRCLE"}) {
         EXPECT_TRUE(Holds(html, std::string("<option value=\"") + type + "\">")) << type;
     }
     EXPECT_EQ(Count(html, "<tr data-status="), 12u);
-    EXPECT_TRUE(Holds(html, "<td>11 point</td>")) << "what changed, beside the moved line";
+    EXPECT_TRUE(Holds(html, "<td>11 end point</td>")) << "what changed, beside the moved line";
 
     // Per difference two pictures of the result drawings, the entity in its status colour.
     const uint32_t deleted = aci::Rgb(1), modified = aci::Rgb(2), added = aci::Rgb(3);
@@ -132,31 +142,56 @@ TEST(DiffHtml, OneFileThatNeedsNothingElseWithPicturesInTheStatusColours)
         const Article& article = articles[i];
         SCOPED_TRACE(article.status + " " + std::to_string(i));
         ASSERT_EQ(article.pictures.size(), 2u);
-        const QImage& before = article.pictures[0];
-        const QImage& after = article.pictures[1];
-        ASSERT_FALSE(before.isNull() || after.isNull());
-        EXPECT_EQ(before.size(), QSize(360, 240));
-        EXPECT_GT(PixelsNear(before, kPictureBackground), 1000u);
-        if (article.status == "DIFF") {
-            // Some modified entities show only as text (a door whose shared block the added door
-            // recoloured): smoothed glyphs come near the colour, not onto it.
-            EXPECT_GT(PixelsNear(before, modified, 40), 0u);
-            EXPECT_GT(PixelsNear(after, modified, 40), 0u);
-        } else if (article.status == "DELETE") {
-            EXPECT_GT(PixelsNear(before, deleted), 0u);
-            EXPECT_EQ(PixelsNear(after, deleted), 0u) << "the new drawing has no deleted entity";
-        } else {
-            EXPECT_GT(PixelsNear(after, added), 0u);
-            EXPECT_EQ(PixelsNear(before, added), 0u) << "the old drawing has no added entity";
+        ASSERT_EQ(article.enlarged.size(), 2u) << "each picture enlarges";
+        // The picture as shown and as enlarged: the same view, three times the pixels.
+        for (const auto& [pictures, size] : {std::pair{&article.pictures, QSize(360, 240)}, std::pair{&article.enlarged, QSize(1080, 720)}}) {
+            const QImage& before = (*pictures)[0];
+            const QImage& after = (*pictures)[1];
+            ASSERT_FALSE(before.isNull() || after.isNull());
+            EXPECT_EQ(before.size(), size);
+            EXPECT_EQ(after.size(), size);
+            EXPECT_GT(PixelsNear(before, kPictureBackground), 1000u);
+            if (article.status == "DIFF") {
+                // Some modified entities show only as text (a door whose shared block the added door
+                // recoloured): smoothed glyphs come near the colour, not onto it.
+                EXPECT_GT(PixelsNear(before, modified, 40), 0u);
+                EXPECT_GT(PixelsNear(after, modified, 40), 0u);
+            } else if (article.status == "DELETE") {
+                EXPECT_GT(PixelsNear(before, deleted), 0u);
+                EXPECT_EQ(PixelsNear(after, deleted), 0u) << "the new drawing has no deleted entity";
+            } else {
+                EXPECT_GT(PixelsNear(after, added), 0u);
+                EXPECT_EQ(PixelsNear(before, added), 0u) << "the old drawing has no added entity";
+            }
         }
     }
+    // Each status by its word and its symbol too, not by colour alone.
+    for (const char* badge : {"<span class=\"status DIFF\"><span class=\"symbol\" aria-hidden=\"true\">~</span> modified</span>",
+                              "<span class=\"status DELETE\"><span class=\"symbol\" aria-hidden=\"true\">\xE2\x88\x92</span> deleted</span>",
+                              "<span class=\"status ADD\"><span class=\"symbol\" aria-hidden=\"true\">+</span> added</span>"}) {
+        EXPECT_TRUE(Holds(html, badge)) << badge;
+    }
+    // The counts by status and type come before the long list, each a link that filters it.
+    const size_t groups = html.find("<section id=\"groups\">");
+    ASSERT_NE(groups, std::string::npos);
+    EXPECT_LT(groups, html.find("<table id=\"list\">"));
+    for (const char* link : {"<a href=\"#show=DIFF&amp;type=LWPOLYLINE\">LWPOLYLINE 2</a>", "<a href=\"#show=DELETE&amp;type=CIRCLE\">CIRCLE 1</a>",
+                             "<a href=\"#show=ADD&amp;type=INSERT\">INSERT 1</a>", "<a href=\"#show=ADD&amp;type=TEXT\">TEXT 1</a>"}) {
+        EXPECT_TRUE(Holds(html, link)) << link;
+    }
 
-    // With fewer pictures asked for, the rest of the sections come without.
+    // With fewer pictures asked for, the statuses share them and the rest come without: two go to
+    // the first modified and the first deleted difference, not to the first two modified ones.
     const ProgramRun few = RunTool(dir.Path(), {"--pictures", "2", "--html", dir.File("few.html"), kRev1, kRev2});
     ASSERT_EQ(few.status, 1) << few.err;
     const std::string fewHtml = fixtures::ReadBytes(dir.File("few.html"));
-    EXPECT_EQ(Count(fewHtml, "<img "), 4u);
+    EXPECT_EQ(Count(fewHtml, "<img class=\"picture\""), 4u);
     EXPECT_EQ(Count(fewHtml, "<article "), 12u);
+    std::vector<std::string> pictured;
+    for (const Article& article : Articles(fewHtml)) {
+        if (!article.pictures.empty()) pictured.push_back(article.status);
+    }
+    EXPECT_EQ(pictured, (std::vector<std::string>{"DIFF", "DELETE"}));
 }
 
 // A text and a layer name that are markup, quotes, a line break (the caret escape ^J) and a tab.
@@ -222,7 +257,7 @@ TEST(DiffHtml, TextsOfTheDrawingsAreEscapedInTheHtmlTheJsonAndTheLines)
                         "\"</td><script>alert(1)</script>\\nline2\\tend\""),
               lines.end())
         << run.out;
-    EXPECT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines.size(), 4u) << run.out;
 }
 
 // ---- In a real browser ----
@@ -270,7 +305,8 @@ TEST(DiffHtml, AHeadlessBrowserShowsTheReportWithItsPicturesAndItsFilterWorks)
     ASSERT_EQ(dom.status, 0) << dom.err;
     EXPECT_TRUE(Holds(dom.out, "<span id=\"shown\">1 of 12 shown</span>")) << dom.out.substr(0, 4000);
     EXPECT_EQ(Count(dom.out, "<tr data-status="), 12u);
-    EXPECT_EQ(Count(dom.out, "\" hidden=\"\""), 11u + 11u) << "the rows and sections filtered out";
+    EXPECT_EQ(Matches(dom.out, "(data-type=\"[^\"]*\" hidden=\"\")").size(), 11u + 11u) << "the rows and sections filtered out";
+    EXPECT_EQ(Count(dom.out, "<div class=\"large\" hidden=\"\">"), 24u) << "the enlarged pictures wait for a click";
 }
 
 TEST(DiffHtml, AHeadlessBrowserRunsNoTextOfTheDrawingsAsMarkup)
@@ -284,12 +320,52 @@ TEST(DiffHtml, AHeadlessBrowserRunsNoTextOfTheDrawingsAsMarkup)
     ASSERT_EQ(run.status, 1) << run.err;
     const ProgramRun dom = RunBrowser(browser, dir, {"--dump-dom", "file://" + dir.File("report.html")});
     ASSERT_EQ(dom.status, 0) << dom.err;
-    // The parsed page holds the report's own elements only: its two pictures, its one script.
-    EXPECT_EQ(Count(dom.out, "<img "), 2u) << dom.out;
+    // The parsed page holds the report's own elements only: its two pictures (each also enlarged),
+    // its one script.
+    EXPECT_EQ(Count(dom.out, "<img "), 4u) << dom.out;
     EXPECT_EQ(Count(dom.out, "<script"), 1u);
     EXPECT_EQ(Count(dom.out, "onerror=\""), 0u);
     EXPECT_EQ(Count(dom.out, "<b>"), 0u);
     EXPECT_TRUE(Holds(dom.out, "<span id=\"shown\">1 of 1 shown</span>")) << "the page's script ran";
+}
+
+}  // namespace
+
+namespace {
+
+// The report's own script, with a click on one picture and then Escape put at its end, under a
+// policy that allows it by its new hash; the title says how many enlarged pictures showed after each.
+std::string WithClicks(const std::string& html)
+{
+    const size_t start = html.find("<script>") + 8;
+    const size_t end = html.find("</script>", start);
+    std::string script = html.substr(start, end - start);
+    const size_t close = script.rfind("})();");
+    script.insert(close,
+                  "  var large = function () { return document.querySelectorAll('.large:not([hidden])').length; };\n"
+                  "  document.querySelectorAll('button.zoom')[1].click();\n"
+                  "  var shown = large() + (document.querySelectorAll('.large')[1].hidden ? ' other' : ' second');\n"
+                  "  document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));\n"
+                  "  document.title = 'shown ' + shown + ', after Escape ' + large();\n");
+    const std::string hash = QCryptographicHash::hash(QByteArray::fromStdString(script), QCryptographicHash::Sha256).toBase64().toStdString();
+    std::string page = html.substr(0, start) + script + html.substr(end);
+    const size_t policy = page.find("script-src 'sha256-") + 19;
+    page.replace(policy, page.find('\'', policy) - policy, hash);
+    return page;
+}
+
+TEST(DiffHtml, AHeadlessBrowserEnlargesAPictureOnAClickAndEscapeTakesItBack)
+{
+    const std::string browser = FindBrowser();
+    if (browser.empty()) GTEST_SKIP() << "no Chromium on this machine (scripts/setup.sh installs it)";
+    ScratchFolder dir;
+    const ProgramRun run = RunTool(dir.Path(), {"--html", "-", kRev1, kRev2});
+    ASSERT_EQ(run.status, 1) << run.err;
+    ASSERT_EQ(run.out.rfind("<!DOCTYPE html>", 0), 0u) << "the report on standard output";
+    fixtures::WriteBytes(dir.File("clicks.html"), WithClicks(run.out));
+    const ProgramRun dom = RunBrowser(browser, dir, {"--dump-dom", "file://" + dir.File("clicks.html")});
+    ASSERT_EQ(dom.status, 0) << dom.err;
+    EXPECT_TRUE(Holds(dom.out, "<title>shown 1 second, after Escape 0</title>")) << dom.out.substr(0, 600);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "DiffRun.h"
 
 #include "diff/ConsoleReport.h"
+#include "diff/HtmlReport.h"
 #include "diff/JsonReport.h"
 #include "diff/ReportText.h"
+#include "diff/RunSettings.h"
 
 #include <adslib.h>
 
@@ -133,6 +135,7 @@ TEST(DiffReportText, TheJsonAndTheLinesOfASmallListByteForByte)
   "new": {"path": "/plans/new)" "\xC3\xA9" R"(.dxf"},
   "resultFolder": "/tmp/kedoCmp/compare_\"old\"_dxf/",
   "ignore": {"LAYER": false, "TEXTHEIGHT": true, "ZAXIS": false, "COLOR": false, "LINETYPE": false},
+  "types": null,
   "counts": {"DIFF": 2, "DELETE": 1, "ADD": 1},
   "warnings": [
     {"drawing": "old", "path": "/plans/\"old\".dxf", "type": "MULTILEADER", "read": 14, "carried": 0, "message": "14 MULTILEADER entities of /plans/\"old\".dxf could not be read and are not compared"}
@@ -143,8 +146,8 @@ TEST(DiffReportText, TheJsonAndTheLinesOfASmallListByteForByte)
       {"part": 0, "partType": "LINE", "code": 1, "name": "text", "change": "changed", "old": {"kind": "text", "value": "a\"b\\c\n\u0001)" "\xC3\xA9" R"("}, "new": {"kind": "text", "value": "x\ty"}},
       {"part": 0, "partType": "LINE", "code": 40, "name": null, "change": "changed", "old": {"kind": "real", "value": 0.1}, "new": {"kind": "real", "value": "-inf"}},
       {"part": 0, "partType": "LINE", "code": -3, "name": "extended data", "change": "added", "new": {"kind": "none"}},
-      {"part": 2, "partType": "VERTEX", "code": 330, "name": null, "change": "removed", "old": {"kind": "handle", "value": "1F"}},
-      {"part": 0, "partType": "LINE", "code": 340, "name": null, "change": "changed", "old": {"kind": "handle", "value": null}, "new": {"kind": "handle", "value": "2A"}}
+      {"part": 2, "partType": "VERTEX", "code": 330, "name": "soft pointer", "change": "removed", "old": {"kind": "handle", "value": "1F"}},
+      {"part": 0, "partType": "LINE", "code": 340, "name": "hard pointer", "change": "changed", "old": {"kind": "handle", "value": null}, "new": {"kind": "handle", "value": "2A"}}
     ]},
     {"handle": "112", "type": "TEXT", "status": "DIFF", "changes": null},
     {"handle": "1\"2", "type": "CIRCLE", "status": "DELETE"},
@@ -153,20 +156,210 @@ TEST(DiffReportText, TheJsonAndTheLinesOfASmallListByteForByte)
 }
 )");
     EXPECT_EQ(ConsoleReport(list),
-              "Result folder: /tmp/kedoCmp/compare_\"old\"_dxf/\n"
               "2 modified, 1 deleted, 1 added.\n"
               "Warning: 14 MULTILEADER entities of /plans/\"old\".dxf could not be read and are not compared.\n"
               "  DIFF   111      LINE\n"
-              "           11 point: (250, 200, 0) -> (260.5, 200, 0)\n"
+              "           11 end point: (250, 200, 0) -> (260.5, 200, 0)\n"
               "           1 text: \"a\\\"b\\\\c\\n\\u0001\xC3\xA9\" -> \"x\\ty\"\n"
               "           40: 0.1 -> -inf\n"
               "           + -3 extended data\n"
-              "           VERTEX 2: - 330: handle 1F\n"
-              "           340: no object -> handle 2A\n"
+              "           VERTEX 2: - 330 soft pointer: handle 1F\n"
+              "           340 hard pointer: no object -> handle 2A\n"
               "  DIFF   112      TEXT\n"
               "           (what changed could not be listed)\n"
               "  DELETE \"1\\\"2\"   CIRCLE\n"
               "  ADD    203      TEXT\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiffGroupNames, OneTableNamesACodeForItsTypeOverTheNameItHasEverywhere)
+{
+    struct Case {
+        const char* type;
+        int code;
+        const char* name;  // for the type
+        const char* common;  // in every entity
+    } cases[] = {
+        {"CIRCLE", 40, "radius", ""},
+        {"ARC", 51, "end angle", ""},
+        {"LINE", 10, "start point", "point"},
+        {"LINE", 11, "end point", "point"},
+        {"TEXT", 1, "text", "text"},
+        {"ATTRIB", 1, "value", "text"},
+        {"VERTEX", 10, "location", "point"},
+        {"LWPOLYLINE", 42, "bulge", ""},
+        {"INSERT", 2, "block", ""},
+        {"DIMENSION", 42, "measurement", ""},
+        {"HATCH", 10, "point", "point"},  // a hatch's 10 means one thing inside its boundary and another outside
+        {"LINE", 8, "layer", "layer"},
+        {"CIRCLE", 62, "colour", "colour"},
+        {"MTEXT", 1001, "application", "application"},
+        {"MTEXT", 1040, "extended real", "extended real"},
+        {"LINE", 330, "soft pointer", "soft pointer"},
+        {"LINE", 340, "hard pointer", "hard pointer"},
+        {"LINE", 360, "hard owner", "hard owner"},
+        {"LINE", 40, "", ""},
+        {"NO SUCH TYPE", 40, "", ""},
+        {"NO SUCH TYPE", 10, "point", "point"},
+        {"circle", 40, "", ""},  // type names are as group 0 spells them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.code));
+        EXPECT_EQ(report::GroupName(c.type, c.code), c.name);
+        EXPECT_EQ(report::CommonGroupName(c.code), c.common);
+        EXPECT_EQ(report::GroupLabel(c.type, c.code), std::to_string(c.code) + (*c.name ? std::string(" ") + c.name : ""));
+    }
+}
+
+GroupValue Bytes(const std::string& hex)
+{
+    return Text(hex, RTRESBUF);
+}
+
+TEST(DiffGroupNames, TwoBinaryValuesShowWhereTheyDifferSoThatTheyNeverPrintAlike)
+{
+    const std::string head(80, 'A');  // 40 bytes alike
+    struct Case {
+        const char* name;
+        std::string oldHex, newHex;
+        std::string oldText, newText;
+    } cases[] = {
+        {"short", "0102", "0103", "bytes 0102", "bytes 0103"},
+        {"32 bytes each", std::string(64, '0'), std::string(62, '0') + "01", "bytes " + std::string(64, '0'), "bytes " + std::string(62, '0') + "01"},
+        {"apart after the first 32", head + "01" + std::string(40, 'F'), head + "02" + std::string(40, 'F'),
+         "61 bytes, from byte 36: ..." + std::string(8, 'A') + "01" + std::string(40, 'F'),
+         "61 bytes, from byte 36: ..." + std::string(8, 'A') + "02" + std::string(40, 'F')},
+        {"apart in the middle of a long pair", head + "01" + std::string(100, 'F'), head + "02" + std::string(100, 'F'),
+         "91 bytes, from byte 36: ..." + std::string(8, 'A') + "01" + std::string(54, 'F') + "...",
+         "91 bytes, from byte 36: ..." + std::string(8, 'A') + "02" + std::string(54, 'F') + "..."},
+        {"one longer", head + "0102", head + "010203", "42 bytes, from byte 38: ..." + std::string(4, 'A') + "0102",
+         "43 bytes, from byte 38: ..." + std::string(4, 'A') + "010203"},
+        {"apart at the start", "FF" + head, "EE" + head, "41 bytes, from byte 0: FF" + std::string(62, 'A') + "...",
+         "41 bytes, from byte 0: EE" + std::string(62, 'A') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const report::ChangedTexts texts = report::ChangeValueTexts(Bytes(c.oldHex), Bytes(c.newHex));
+        EXPECT_EQ(texts.oldText, c.oldText);
+        EXPECT_EQ(texts.newText, c.newText);
+        EXPECT_NE(texts.oldText, texts.newText);
+    }
+    // On its own a long value shows its start, and whole where asked for (the drawing text).
+    EXPECT_EQ(report::ValueText(Bytes(head + "01")), "bytes " + head.substr(0, 64) + "... (41 bytes)");
+    EXPECT_EQ(report::ValueText(Bytes(head + "01"), true), "bytes " + head + "01");
+    // Other values are as ValueText gives them.
+    const report::ChangedTexts points = report::ChangeValueTexts(Point(1, 2, 3), Point(1, 2, 4));
+    EXPECT_EQ(points.oldText, "(1, 2, 3)");
+    EXPECT_EQ(points.newText, "(1, 2, 4)");
+}
+
+TEST(DiffHtmlPictures, ThePictureBudgetIsSharedByTheStatusesInTurn)
+{
+    struct Case {
+        const char* name;
+        std::string statuses;  // D modified, X deleted, A added, in list order
+        size_t budget;
+        std::string pictured;  // 1 for each difference with pictures
+    } cases[] = {
+        {"enough for all", "DDDXA", 10, "11111"},
+        {"none", "DDDXA", 0, "00000"},
+        {"one each", "DDDDXXA", 3, "1000101"},
+        {"the first modified and the first deleted", "DDDXA", 2, "10010"},
+        {"a status with few has all of them", "DDDDDDXA", 4, "11000011"},
+        {"what is left goes round again", "DDDDXXXXA", 6, "111011001"},
+        {"only modified", "DDDD", 2, "1100"},
+        {"no differences", "", 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DifferenceList list;
+        for (const char status : c.statuses) {
+            Difference difference;
+            difference.status = status == 'D' ? "DIFF" : status == 'X' ? "DELETE" : "ADD";
+            list.differences.push_back(difference);
+        }
+        std::string pictured;
+        for (const bool on : PicturedDifferences(list, c.budget)) pictured += on ? '1' : '0';
+        EXPECT_EQ(pictured, c.pictured);
+    }
+}
+
+TEST(DiffRunChoices, IgnoreOptionsAndEntityTypesAreReadByTheirNames)
+{
+    struct IgnoreCase {
+        const char* list;
+        bool valid;
+        const char* flags;  // layer, text height, z axis, colour, linetype
+    } ignores[] = {
+        {"layer", true, "10000"}, {"LAYER,Color", true, "10010"}, {" colour , linetype ", true, "00011"},
+        {"textheight,zaxis", true, "01100"}, {"none", true, "00000"}, {"all", true, "11111"},
+        {"layer,none", false, ""}, {"layers", false, ""}, {"layer,", false, ""}, {",", false, ""},
+    };
+    for (const IgnoreCase& c : ignores) {
+        SCOPED_TRACE(c.list);
+        IgnoreOptions ignore;
+        std::string why;
+        EXPECT_EQ(ParseIgnoreList(c.list, ignore, why), c.valid) << why;
+        if (!c.valid) {
+            EXPECT_TRUE(Holds(why, "--ignore takes")) << why;
+            continue;
+        }
+        std::string flags;
+        for (const bool on : {ignore.layer, ignore.textHeight, ignore.zAxis, ignore.colour, ignore.linetype}) flags += on ? '1' : '0';
+        EXPECT_EQ(flags, c.flags);
+    }
+    struct TypeCase {
+        const char* list;
+        bool valid;
+        std::vector<std::string> types;  // in the catalogue's order
+    } types[] = {
+        {"LINE", true, {"LINE"}},
+        {"line,arc", true, {"ARC", "LINE"}},
+        {"Text, MText ,3dface", true, {"3DFACE", "MTEXT", "TEXT"}},
+        {"LINE,LINE", true, {"LINE"}},
+        {"LINES", false, {}},
+        {"UNKOWN", false, {}},
+        {"LINE,", false, {}},
+    };
+    for (const TypeCase& c : types) {
+        SCOPED_TRACE(c.list);
+        std::vector<std::string> parsed;
+        std::string why;
+        EXPECT_EQ(ParseTypeList(c.list, parsed, why), c.valid) << why;
+        if (c.valid) EXPECT_EQ(parsed, c.types);
+        else EXPECT_TRUE(Holds(why, "--types takes the entity types 3DFACE, 3DSOLID, ACADPROXY, ARC")) << why;
+    }
+}
+
+TEST(DiffReportText, TheJsonNamesTheTypesOfTheRunAndNoResultFolderWhereNoneIsLeft)
+{
+    DifferenceList list;
+    list.oldDrawing = "/dev/null";
+    list.newDrawing = "/plans/new.dxf";
+    list.types = {"ARC", "LINE"};
+    list.added = 1;
+    list.differences = {Difference{"2A", "LINE", "ADD", {}, false}};
+    EXPECT_EQ(JsonReport(list),
+              R"({
+  "format": "dwgdelta-diff",
+  "version": 1,
+  "old": {"path": "/dev/null"},
+  "new": {"path": "/plans/new.dxf"},
+  "resultFolder": null,
+  "ignore": {"LAYER": false, "TEXTHEIGHT": false, "ZAXIS": false, "COLOR": false, "LINETYPE": false},
+  "types": ["ARC", "LINE"],
+  "counts": {"DIFF": 0, "DELETE": 0, "ADD": 1},
+  "warnings": [],
+  "entries": [
+    {"handle": "2A", "type": "LINE", "status": "ADD"}
+  ]
+}
+)");
+    EXPECT_EQ(BriefReport(list, "a/new.dxf", "b/new.dxf"), "Drawings a/new.dxf and b/new.dxf differ\n");
+    EXPECT_EQ(BriefReport(DifferenceList(), "a", "b"), "");
 }
 
 }  // namespace

@@ -120,6 +120,42 @@ inline ProgramRun RunProgram(const std::vector<std::string>& words, const std::v
     return run;
 }
 
+// Runs the program with its standard output on the file (a device such as /dev/full); standard error
+// is collected.
+inline ProgramRun RunProgramWritingTo(const std::vector<std::string>& words, const std::vector<std::pair<std::string, std::string>>& environment,
+                                      const std::string& outputFile)
+{
+    ProgramRun run;
+    int err[2];
+    if (pipe(err) != 0) return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(outputFile.c_str(), O_WRONLY | O_CLOEXEC);
+        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (out < 0 || in < 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<std::string> copy = words;
+        std::vector<char*> argv;
+        for (std::string& word : copy) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    char buffer[65536];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 // The tool with a temporary folder of the test's own: its result folders go there.
 inline ProgramRun RunTool(const std::string& temporaryFolder, const std::vector<std::string>& arguments)
 {

@@ -60,7 +60,7 @@ TEST(DiffTool, ExitStatusSaysSameDifferentOrTroubleWithTheReasonOnStandardError)
 TEST(DiffTool, PrintsTheLinesOfMinusCmpdwgAndUnderEachModifiedEntityWhatChanged)
 {
     ScratchFolder toolTemp, hostTemp;
-    const ProgramRun tool = RunTool(toolTemp.Path(), {kRev1, kRev2});
+    const ProgramRun tool = RunTool(toolTemp.Path(), {"--verbose", kRev1, kRev2});
     ASSERT_EQ(tool.status, 1) << tool.err;
     const ProgramRun host = RunProgram({HostPath(), "--console", "--load", ModulePath()}, {{"TMPDIR", hostTemp.Path()}},
                                        "-CMPDWG\n" + kRev1 + "\n" + kRev2 + "\n");
@@ -74,17 +74,19 @@ TEST(DiffTool, PrintsTheLinesOfMinusCmpdwgAndUnderEachModifiedEntityWhatChanged)
         if (counting && !line.empty()) hostLines.push_back(line);
     }
     for (const std::string& line : Lines(tool.out)) {
-        if (line.rfind("           ", 0) != 0 && line.rfind("Result folder: ", 0) != 0) toolLines.push_back(line);
+        if (line.rfind("           ", 0) != 0) toolLines.push_back(line);
     }
     EXPECT_EQ(toolLines, hostLines) << tool.out << "\n---\n" << host.out;
-    EXPECT_EQ(Lines(tool.out).front(), "Result folder: " + DefaultResultFolder(toolTemp.Path(), "plan-rev1.dxf"));
+    // Where the result folder is goes to standard error, with --verbose only, after the host's lines.
+    EXPECT_EQ(Lines(tool.err).back(), "Result folder: " + DefaultResultFolder(toolTemp.Path(), "plan-rev1.dxf")) << tool.err;
+    EXPECT_FALSE(Holds(tool.out, "Result folder")) << tool.out;
 
     // What the second revision changed, in the order of the entries.
     const std::vector<std::string> expected = {
         "  DIFF   111      LINE",
-        "           11 point: (250, 200, 0) -> (260, 200, 0)",
+        "           11 end point: (250, 200, 0) -> (260, 200, 0)",
         "  DIFF   126      INSERT",
-        "           ATTRIB 1: 1 text: \"D3\" -> \"D3a\"",
+        "           ATTRIB 1: 1 value: \"D3\" -> \"D3a\"",
         "  DIFF   142      TEXT",
         "           1 text: \"Hall\" -> \"Lobby\"",
         "  DIFF   143      MTEXT",
@@ -92,7 +94,7 @@ TEST(DiffTool, PrintsTheLinesOfMinusCmpdwgAndUnderEachModifiedEntityWhatChanged)
         "  DIFF   170      POLYLINE",
         "           VERTEX 4: + 0 type: \"VERTEX\"",
         "           VERTEX 4: + 8 layer: \"WALLS\"",
-        "           VERTEX 4: + 10 point: (270, 380, 0)",
+        "           VERTEX 4: + 10 location: (270, 380, 0)",
         "  DELETE 132      CIRCLE",
     };
     const std::vector<std::string> lines = Lines(tool.out);
@@ -140,8 +142,11 @@ TEST(DiffTool, JsonListsExactlyTheEntriesOfTheResultFileAndTheChangesOfEach)
     EXPECT_EQ(ChangeTexts(JsonEntry(json, "111")), std::vector<std::string>{"0 LINE 11 changed point:[250,200,0] -> point:[260,200,0]"});
     EXPECT_EQ(ChangeTexts(JsonEntry(json, "126")), std::vector<std::string>{"1 ATTRIB 1 changed text:D3 -> text:D3a"});
     EXPECT_EQ(ChangeTexts(JsonEntry(json, "170")),
-              (std::vector<std::string>{"4 VERTEX 0 added - -> text:VERTEX", "4 VERTEX 8 added - -> text:WALLS",
-                                        "4 VERTEX 10 added - -> point:[270,380,0]"}));
+              (std::vector<std::string>{"4 VERTEX 0 added - -> text:VERTEX", "4 VERTEX 67 added - -> integer:0",
+                                        "4 VERTEX 8 added - -> text:WALLS", "4 VERTEX 10 added - -> point:[270,380,0]",
+                                        "4 VERTEX 40 added - -> real:0", "4 VERTEX 41 added - -> real:0",
+                                        "4 VERTEX 42 added - -> real:0", "4 VERTEX 70 added - -> integer:0",
+                                        "4 VERTEX 50 added - -> real:0"}));
     EXPECT_EQ(ChangeTexts(JsonEntry(json, "100")),
               (std::vector<std::string>{"0 LWPOLYLINE 10 changed point:[600,0,0] -> point:[650,0,0]",
                                         "0 LWPOLYLINE 10 changed point:[600,400,0] -> point:[650,400,0]"}));
@@ -162,9 +167,9 @@ TEST(DiffTool, KeepMovesTheResultFolderAsThePluginWroteItAndWithoutItTheFolderSt
     const std::string hostFolder = DefaultResultFolder(hostTemp.Path(), "plan-rev1.dxf");
 
     const std::string kept = dir.File("kept/result");
-    const ProgramRun run = RunTool(dir.Path(), {"--keep", kept, "--json", dir.File("kept/diff.json"), kRev1, kRev2});
+    const ProgramRun run = RunTool(dir.Path(), {"--verbose", "--keep", kept, "--json", dir.File("kept/diff.json"), kRev1, kRev2});
     ASSERT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(Lines(run.out).front(), "Result folder: " + kept + "/");
+    EXPECT_EQ(Lines(run.err).back(), "Result folder: " + kept + "/");
     const std::string defaultFolder = DefaultResultFolder(dir.Path(), "plan-rev1.dxf");
     EXPECT_FALSE(std::filesystem::exists(defaultFolder)) << "moved, not copied";
     for (const char* drawing : {"compare1.dwg", "compare2.dwg"}) {
@@ -184,9 +189,9 @@ TEST(DiffTool, KeepMovesTheResultFolderAsThePluginWroteItAndWithoutItTheFolderSt
     EXPECT_EQ(Text(ReadJson(dir.File("kept/diff.json"))["resultFolder"]), kept + "/");
 
     // Without --keep the folder is where the plug-in put it, and the tool says so.
-    const ProgramRun plain = RunTool(dir.Path(), {kRev1, kRev2});
+    const ProgramRun plain = RunTool(dir.Path(), {"--verbose", kRev1, kRev2});
     ASSERT_EQ(plain.status, 1) << plain.err;
-    EXPECT_EQ(Lines(plain.out).front(), "Result folder: " + defaultFolder);
+    EXPECT_EQ(Lines(plain.err).back(), "Result folder: " + defaultFolder);
     for (const char* name : {"compare1.dwg", "compare2.dwg", "cmp.txt"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(defaultFolder + name)) << name;
     }

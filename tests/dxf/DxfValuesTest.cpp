@@ -3,6 +3,8 @@
 #include "DxfTestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <variant>
 
 namespace {
@@ -183,3 +185,28 @@ TEST(DxfValueWriting, AsciiFormsFollowTheFile)
 }
 
 }  // namespace
+
+// Plain decimals are read on a short path; every value must be the one the full conversion gives,
+// to the bit, in ASCII DXF.
+TEST(DxfRealValues, ReadAsTheFullConversionReadsThem)
+{
+    const char* const texts[] = {"0.0",   "-0.0",  "1.0",   "2.5",   "-119.7749383365533", "137.8286153379725",
+                                 "0.1",   "1e-10", "5.",    ".5",    "-.5",               "9007199254740993",
+                                 "9007199254740992", "0.30000000000000004", "123456789012345678901", "1.224646799147353E-16",
+                                 "0.0000000000000000000001", "0.00000000000000000000001", "  42.125", "+3.5"};
+    for (const char* text : texts) {
+        std::string pairs = std::string("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n") + text +
+                            "\n  0\nENDSEC\n  0\nEOF\n";
+        const dxf::Drawing drawing = dxftest::Read(pairs);
+        ASSERT_GE(drawing.objects.size(), 2u);
+        const dxf::Tag& tag = drawing.TagsOf(1)[1];
+        ASSERT_EQ(tag.code, 10);
+        bool ok = false;
+        const double value = dxf::RealValue(drawing, tag, &ok);
+        std::string trimmed(text);
+        trimmed.erase(0, trimmed.find_first_not_of(' '));
+        const double expected = std::strtod(trimmed.c_str(), nullptr);
+        EXPECT_TRUE(ok) << text;
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << ": " << value << " against " << expected;
+    }
+}

@@ -153,13 +153,17 @@ TEST_F(EntityChanges, ListsTheGroupsAnEditChangedUnderTheIgnoreOptions)
            "  0 VERTEX\n  5 4F\n330 47\n100 AcDbEntity\n  8 0\n100 AcDbVertex\n100 AcDb2dVertex\n 10 20.0\n 20 5.0\n"
            " 30 0.0\n  0 SEQEND\n  5 4A"}},
          {}, 0x47, kCompareModified,
-         {"3 VERTEX 0 added: - -> VERTEX", "3 VERTEX 8 added: - -> 0", "3 VERTEX 10 added: - -> (20,5,0)"}},
+         {"3 VERTEX 0 added: - -> VERTEX", "3 VERTEX 67 added: - -> 0", "3 VERTEX 8 added: - -> 0",
+          "3 VERTEX 10 added: - -> (20,5,0)", "3 VERTEX 40 added: - -> 0", "3 VERTEX 41 added: - -> 0",
+          "3 VERTEX 42 added: - -> 0", "3 VERTEX 70 added: - -> 0", "3 VERTEX 50 added: - -> 0"}},
         {"vertex moved", kPolyline47, {{" 10 10.0\n 20 5.0", " 10 10.0\n 20 6.0"}}, {}, 0x47, kCompareModified,
          {"2 VERTEX 10 changed: (10,5,0) -> (10,6,0)"}},
-        // An inserted vertex of a light polyline is one added point, not a change of each after it.
+        // An inserted vertex of a light polyline is one added vertex (its point, widths and bulge),
+        // not a change of each after it.
         {"light polyline vertex inserted", kLwPolyline50,
          {{" 90 3", " 90 4"}, {" 10 10.0\n 20 0.0", " 10 5.0\n 20 -2.0\n 10 10.0\n 20 0.0"}}, {}, 0x50, kCompareModified,
-         {"0 LWPOLYLINE 90 changed: 3 -> 4", "0 LWPOLYLINE 10 added: - -> (5,-2,0)"}},
+         {"0 LWPOLYLINE 90 changed: 3 -> 4", "0 LWPOLYLINE 40 added: - -> 0", "0 LWPOLYLINE 41 added: - -> 0",
+          "0 LWPOLYLINE 42 added: - -> 0", "0 LWPOLYLINE 10 added: - -> (5,-2,0)"}},
         {"extended data value", kLineWithData51, {{"1000 first", "1000 second"}}, {}, 0x51, kCompareModified,
          {"0 LINE 1000 changed: first -> second"}},
         {"extended data gone with a moved point", kLineWithData51, {{"1001 APP1\n1000 first\n1070 7\n", ""}, {" 11 5.0", " 11 6.0"}},

@@ -480,17 +480,15 @@ TEST_F(EntityComparison, PolylinesAndAttributedInsertsAreComparedThroughTheirSeq
 
 TEST_F(EntityComparison, WalksThatRunOutGiveNotComparable)
 {
-    // A list whose last group is a linetype: with LINETYPE on the step over it runs past the end.
+    // A list whose last group is a linetype: with LINETYPE on the step over it runs past the end. An
+    // entity of a type the stand-in does not model, with no data of its own, ends with its common
+    // part, the linetype last.
     const std::string point = R"(
-  0 POINT
+  0 ACME_MARK
   5 40
 330 1F
 100 AcDbEntity
   8 0
-100 AcDbPoint
- 10 1.0
- 20 2.0
- 30 0.0
   6 DASHED
 )";
     // A polyline that is the drawing's last entity, without vertices or end marker on the old side.

@@ -40,12 +40,6 @@ std::string Sample(const std::string& name)
 
 class GeometricPairing : public EngineTest {
 protected:
-    void TearDown() override
-    {
-        unsetenv("DWGDELTA_MATCH");
-        EngineTest::TearDown();
-    }
-
     // Compares two DXF texts under MATCH and gives the counts of the result file.
     Counts Compare(const std::string& oldDxf, const std::string& newDxf, int match)
     {
@@ -174,21 +168,16 @@ TEST_F(GeometricPairing, TheOnlyPairsInTheResultFileAreThoseOfItsOwnComparison)
     EXPECT_EQ(ReadResultPair(_T("111"), ResultPath().c_str()), _T(""));
 }
 
-TEST_F(GeometricPairing, ThePairingFollowsTheSettingAndTheEnvironmentForOneRun)
+TEST_F(GeometricPairing, OnlyMatchOnePairsByGeometry)
 {
     const std::string rev1 = Sample("plan-rev1.dxf");
     const std::string renumbered = RenumberedDxf(rev1);
     struct Case {
         int setting;
-        const char* environment;
         Counts counts;
     };
-    for (const Case& c : std::vector<Case>{{0, nullptr, {0, 19, 19}}, {1, nullptr, {0, 0, 0}},
-                                           {0, "geometry", {0, 0, 0}}, {1, "handle", {0, 19, 19}},
-                                           {2, nullptr, {0, 19, 19}}}) {
-        if (c.environment) setenv("DWGDELTA_MATCH", c.environment, 1);
-        else unsetenv("DWGDELTA_MATCH");
-        EXPECT_EQ(Compare(rev1, renumbered, c.setting), c.counts) << c.setting << " " << (c.environment ? c.environment : "");
+    for (const Case& c : std::vector<Case>{{0, {0, 19, 19}}, {1, {0, 0, 0}}, {2, {0, 19, 19}}, {-1, {0, 19, 19}}}) {
+        EXPECT_EQ(Compare(rev1, renumbered, c.setting), c.counts) << c.setting;
     }
 }
 

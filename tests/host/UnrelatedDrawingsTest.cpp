@@ -32,18 +32,22 @@ TEST(UnrelatedDrawings, TheHostSuggestsPairingByGeometryOnlyWhenHandlesRelateNot
     const std::string renumbered = dir.File("plan-renumbered.dxf");
     fixtures::WriteBytes(renumbered, fixtures::RenumberedDxf(fixtures::ReadBytes(Sample("plan-rev1.dxf"))));
 
+    // A copy of the module whose settings pair by geometry.
+    std::filesystem::create_directory(dir.File("geometry"));
+    const std::string byGeometry = dir.File("geometry/dwgdelta.arx");
+    std::filesystem::copy_file(ModulePath(kRelease), byGeometry);
+    fixtures::WriteBytes(dir.File("geometry/settings.ini"), "[CMP]\nMATCH=1\n");
+
     struct Case {
         std::string drawing2;
-        const char* match;  // DWGDELTA_MATCH, or null
+        std::string module;
         bool hinted;
     };
-    for (const Case& c : {Case{renumbered, nullptr, true}, Case{Sample("plan-rev2.dxf"), nullptr, false},
-                          Case{renumbered, "geometry", false}}) {
-        SCOPED_TRACE(c.drawing2 + (c.match ? " by geometry" : ""));
-        if (c.match) setenv("DWGDELTA_MATCH", c.match, 1);
+    for (const Case& c : {Case{renumbered, ModulePath(kRelease), true}, Case{Sample("plan-rev2.dxf"), ModulePath(kRelease), false},
+                          Case{renumbered, byGeometry, false}}) {
+        SCOPED_TRACE(c.drawing2 + " " + c.module);
         const HostRun run = RunHost(kRelease, "-CMPDWG\n" + Sample("plan-rev1.dxf") + "\n" + c.drawing2 + "\n",
-                                    {"--load", ModulePath(kRelease)});
-        unsetenv("DWGDELTA_MATCH");
+                                    {"--load", c.module});
         EXPECT_TRUE(Holds(run.output, "modified,")) << run.output;
         EXPECT_EQ(Holds(run.output, kHint), c.hinted) << run.output;
         if (c.hinted) EXPECT_TRUE(Holds(run.output, "set MATCH=1 in section CMP of ")) << run.output;

@@ -195,8 +195,11 @@ TEST_F(DwgCompareJob, TwoReleasesOfOneDrawingCompareAsTheirConvertedDxfFilesDo)
     ASSERT_TRUE(RunCompareJob(T(oldDxf).c_str(), T(revisedDxf).c_str(), false)) << commandLine.printed;
     const std::string fromDwg = Entries(old);
     EXPECT_EQ(fromDwg, Entries(oldDxf));
-    // The releases write some groups differently: the 2018 copy has 30 entities modified and 4 added.
-    EXPECT_NE(fromDwg.find("[COUNT]\nDIFF=30\nDELETE=0\nADD=4\n"), std::string::npos) << fromDwg;
+    // What differs is data: one release holds what the other cannot (materials, multiline text
+    // columns, solids' modeler data, a multiline attribute), and what the converter did not carry.
+    // The groups only the later release writes at their defaults (a dimension's version, text and
+    // arrow flags; an mtext's defined height) are in both lists: 19 modified and 4 added.
+    EXPECT_NE(fromDwg.find("[COUNT]\nDIFF=19\nDELETE=0\nADD=4\n"), std::string::npos) << fromDwg;
     ExpectNoConversionLeft();
 }
 

@@ -80,8 +80,9 @@ int acutRelRb(resbuf* list);
 // (dbmain.h). The other calls here are not made to be called side by side.
 int acdbGetAdsName(ads_name name, AcDbObjectId id);
 int acdbGetObjectId(AcDbObjectId& id, const ads_name name);
-// The entity's data list: -1 entity name, then its groups as the drawing holds them (points as one
-// item), then -3 and the extended data of the applications asked for ("*": all). Fails (null) for
+// The entity's data list: -1 entity name, then its groups as the host's list for its class gives
+// them whatever wrote the file (points as one item), then -3 and the extended data of the
+// applications asked for ("*": all). Fails (null) for
 // an unknown name, an erased entity, or one open for write.
 resbuf* acdbEntGetX(const ads_name name, const resbuf* applications);
 resbuf* acdbEntGet(const ads_name name);

@@ -1,7 +1,10 @@
-// Entities as data lists: the entity name, then the entity's groups as the drawing holds them
-// (a point's x, y and z as one item), then the extended data asked for.
+// Objects as data lists: the entity name, then the object's groups (a point's x, y and z as one
+// item), then the extended data asked for. An entity's groups are those of the host's list for its
+// class (EntityListShapes.h); other objects give theirs as the drawing holds them.
 #include "DatabaseImpl.h"
 #include "dxf/TagQueries.h"
+#include "EntityListShapes.h"
+#include "ListKinds.h"
 
 #include <acdocman.h>
 #include <adslib.h>
@@ -20,27 +23,23 @@ using arx::kNone;
 
 namespace {
 
-// Group-code ranges and the kind of value a data list gives them.
-struct CodeRange {
-    int first, last, type;
-};
-constexpr CodeRange kListKinds[] = {
-    {-5, -4, RTSTR},     {-2, -1, RTENAME},   {0, 9, RTSTR},        {10, 18, RT3DPOINT},
-    {38, 59, RTREAL},    {60, 79, RTSHORT},   {90, 99, RTLONG},     {100, 102, RTSTR},
-    {105, 105, RTSTR},   {110, 112, RT3DPOINT}, {140, 149, RTREAL}, {160, 169, RTINT64},
-    {170, 179, RTSHORT}, {210, 210, RT3DPOINT}, {270, 299, RTSHORT}, {300, 309, RTSTR},
-    {310, 319, RTRESBUF}, {320, 369, RTENAME}, {370, 389, RTSHORT}, {390, 399, RTENAME},
-    {400, 409, RTSHORT}, {410, 419, RTSTR},   {420, 429, RTLONG},   {430, 439, RTSTR},
-    {440, 459, RTLONG},  {460, 469, RTREAL},  {470, 479, RTSTR},    {480, 481, RTENAME},
-    {999, 1003, RTSTR},  {1004, 1004, RTRESBUF}, {1005, 1009, RTSTR}, {1010, 1013, RT3DPOINT},
-    {1040, 1042, RTREAL}, {1060, 1070, RTSHORT}, {1071, 1071, RTLONG},
-};
-
 ACHAR* CopyText(const std::string& utf8)
 {
     std::basic_string<ACHAR> text = arx::ToAchar(utf8);
     auto* copy = static_cast<ACHAR*>(std::malloc((text.size() + 1) * sizeof(ACHAR)));
     std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(ACHAR));
+    return copy;
+}
+
+// A text made for a list: plain ASCII goes straight into the list's buffer.
+ACHAR* CopyUtf8(std::string_view utf8)
+{
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) return CopyText(std::string(utf8));
+    }
+    auto* copy = static_cast<ACHAR*>(std::malloc((utf8.size() + 1) * sizeof(ACHAR)));
+    for (size_t i = 0; i < utf8.size(); ++i) copy[i] = static_cast<ACHAR>(utf8[i]);
+    copy[utf8.size()] = 0;
     return copy;
 }
 
@@ -170,10 +169,10 @@ bool IsDimensionStyle(const dxf::Drawing& d, const dxf::Tag& typeTag)
     return plain ? bytes == "DIMSTYLE" : dxf::TextValue(d, typeTag) == "DIMSTYLE";
 }
 
-resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
+resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type, int code)
 {
     const dxf::Drawing& d = db.drawing;
-    resbuf* item = NewItem(tag.code);
+    resbuf* item = NewItem(static_cast<short>(code));
     switch (type) {
     case RTREAL: item->resval.rreal = dxf::RealValue(d, tag); break;
     case RTSHORT: item->resval.rint = static_cast<short>(dxf::IntValue(d, tag)); break;
@@ -198,20 +197,178 @@ resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
     return item;
 }
 
+resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type)
+{
+    return ItemOf(db, tag, type, tag.code);
+}
+
+resbuf* PointItem(const dxf::Drawing& d, std::span<const dxf::Tag> tags, size_t first, size_t count, int code)
+{
+    resbuf* item = NewItem(static_cast<short>(code));
+    for (size_t k = 0; k < count && k < 3; ++k) item->resval.rpoint[k] = dxf::RealValue(d, tags[first + k]);
+    return item;
+}
+
+resbuf* ChunkItem(int code, std::string_view bytes)
+{
+    resbuf* item = NewItem(static_cast<short>(code));
+    item->resval.rbinary.clen = static_cast<short>(bytes.size());
+    item->resval.rbinary.buf = static_cast<char*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    std::memcpy(item->resval.rbinary.buf, bytes.data(), bytes.size());
+    return item;
+}
+
+// A handle as upper-case hex without leading zeros, written straight into the list's buffer.
+resbuf* HandleItem(int code, uint64_t handle)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    ACHAR digits[17];
+    int count = 0;
+    uint64_t value = handle;
+    do {
+        digits[16 - ++count] = static_cast<ACHAR>(kDigits[value & 15]);
+        value >>= 4;
+    } while (value && count < 16);
+    resbuf* item = NewItem(static_cast<short>(code));
+    item->resval.rstring = static_cast<ACHAR*>(std::malloc((count + 1) * sizeof(ACHAR)));
+    std::memcpy(item->resval.rstring, digits + 16 - count, count * sizeof(ACHAR));
+    item->resval.rstring[count] = 0;
+    return item;
+}
+
+// A value the host's list holds that the file does not, as the code's kind.
+resbuf* ValueItem(const arx::ListStep& step)
+{
+    resbuf* item = NewItem(step.code);
+    switch (arx::ListKindOf(step.code)) {
+    case RTREAL: item->resval.rreal = step.value[0]; break;
+    case RTSHORT: item->resval.rint = static_cast<short>(step.value[0]); break;
+    case RTLONG: item->resval.rlong = static_cast<int32_t>(step.value[0]); break;
+    case RTINT64: item->resval.mnInt64 = static_cast<int64_t>(step.value[0]); break;
+    case RT3DPOINT:
+        for (int k = 0; k < 3; ++k) item->resval.rpoint[k] = step.value[k];
+        break;
+    default: break;
+    }
+    return item;
+}
+
+// The items of an entity's list, made as its steps are planned. Binary chunks that follow one
+// another under one code are one piece of data, cut again as the host cuts it.
+class ItemMaker final : public arx::ListSink {
+public:
+    ItemMaker(const DatabaseImpl& db, const arx::ObjectRecord& r, std::span<const dxf::Tag> tags, ListBuilder& list,
+              int handleCode)
+        : m_db(db), m_d(db.drawing), m_record(r), m_tags(tags), m_list(list), m_handleCode(handleCode)
+    {
+    }
+
+    void Add(const arx::ListStep& step, const arx::EntityListPlan& plan) override
+    {
+        const bool binary = step.kind == arx::ListStep::kGroup && arx::ListKindOf(step.code) == RTRESBUF;
+        if (m_chunkCode && (!binary || step.code != m_chunkCode)) Flush();
+        switch (step.kind) {
+        case arx::ListStep::kGroup: {
+            const int kind = arx::ListKindOf(step.code);
+            if (kind == RT3DPOINT) {
+                m_list.Add(PointItem(m_d, m_tags, step.tag, step.size, step.code));
+            } else if (binary) {
+                if (!m_chunkCode) m_chunks.clear();
+                m_chunkCode = step.code;
+                m_chunks += dxf::BinaryValue(m_d, m_tags[step.tag]);
+            } else {
+                m_list.Add(ItemOf(m_db, m_tags[step.tag], kind, step.code));
+            }
+            break;
+        }
+        case arx::ListStep::kHandle: m_list.Add(HandleItem(m_handleCode, m_record.handle)); break;
+        case arx::ListStep::kOwner: {
+            resbuf* item = NewItem(step.code);
+            if (m_record.owner != kNone) NameOf(m_db, m_record.owner, item->resval.rlname);
+            m_list.Add(item);
+            break;
+        }
+        case arx::ListStep::kText:
+        case arx::ListStep::kStaticText: {
+            resbuf* item = NewItem(step.code);
+            const char* text = step.kind == arx::ListStep::kText ? plan.texts.data() + step.at : step.text;
+            item->resval.rstring = CopyUtf8(std::string_view(text, step.size));
+            m_list.Add(item);
+            break;
+        }
+        case arx::ListStep::kPointer: {
+            resbuf* item = NewItem(step.code);
+            if (step.size != kNone) NameOf(m_db, step.size, item->resval.rlname);
+            m_list.Add(item);
+            break;
+        }
+        default: m_list.Add(ValueItem(step)); break;
+        }
+    }
+
+    void Flush()
+    {
+        if (!m_chunkCode) return;
+        for (size_t at = 0; at < m_chunks.size(); at += arx::kListChunkBytes) {
+            m_list.Add(ChunkItem(m_chunkCode, std::string_view(m_chunks).substr(at, arx::kListChunkBytes)));
+        }
+        if (m_chunks.empty()) m_list.Add(ChunkItem(m_chunkCode, {}));
+        m_chunkCode = 0;
+    }
+
+private:
+    const DatabaseImpl& m_db;
+    const dxf::Drawing& m_d;
+    const arx::ObjectRecord& m_record;
+    std::span<const dxf::Tag> m_tags;
+    ListBuilder& m_list;
+    int m_handleCode;
+    int m_chunkCode = 0;  // the code of the chunks gathered, 0: none
+    std::string m_chunks;
+};
+
+// The extended data from tag `from`, of the applications asked for (none: no extended data at
+// all), leaving out the tags `skipped` (in ascending order).
+void AddExtendedData(const DatabaseImpl& db, std::span<const dxf::Tag> tags, size_t from,
+                     const std::vector<uint32_t>& skipped, const resbuf* applications, ListBuilder& list)
+{
+    if (!applications) return;
+    const dxf::Drawing& d = db.drawing;
+    bool inExtendedData = false;
+    bool applicationWanted = false;
+    size_t next = 0;
+    for (size_t i = from; i < tags.size(); ++i) {
+        while (next < skipped.size() && skipped[next] < i) ++next;
+        if (next < skipped.size() && skipped[next] == i) continue;
+        const dxf::Tag& tag = tags[i];
+        if (tag.code == 1001) {
+            if (!inExtendedData) {
+                list.Add(NewItem(-3));
+                inExtendedData = true;
+            }
+            applicationWanted = WantsApplication(applications, dxf::TextValue(d, tag));
+        }
+        if (!inExtendedData || !applicationWanted) continue;
+        const int kind = acdbGroupCodeValueType(tag.code);
+        if (kind == RT3DPOINT) {
+            size_t count = 1;
+            if (i + 1 < tags.size() && tags[i + 1].code == tag.code + 10) {
+                ++count;
+                if (i + 2 < tags.size() && tags[i + 2].code == tag.code + 20) ++count;
+            }
+            list.Add(PointItem(d, tags, i, count, tag.code));
+            i += count - 1;
+            continue;
+        }
+        list.Add(ItemOf(db, tag, kind));
+    }
+}
+
 }  // namespace
 
 int acdbGroupCodeValueType(int code)
 {
-    // Every list item asks this: a table over the codes the host knows, built from the ranges.
-    static const std::vector<short> table = [] {
-        std::vector<short> kinds(1072 + 5, RTNONE);
-        for (const CodeRange& range : kListKinds) {
-            for (int c = range.first; c <= range.last; ++c) kinds[static_cast<size_t>(c + 5)] = static_cast<short>(range.type);
-        }
-        return kinds;
-    }();
-    if (code < -5 || code >= 1072) return RTNONE;
-    return table[static_cast<size_t>(code + 5)];
+    return arx::ListKindOf(code);
 }
 
 resbuf* acutNewRb(int type)
@@ -262,7 +419,9 @@ resbuf* acutBuildList(int type, ...)
 // What may be called side by side is stated in adslib.h. It holds because these calls change
 // nothing of a database (registry, records, tags and bytes, handle index, added handles), read no
 // open-for-read count, and keep their own state safe: the free items are each thread's own, the
-// table of group code kinds is built once under the language's guard, text is decoded with each
+// table of group code kinds and the table of the classes' lists are built once under the
+// language's guard, an entity's list is planned in each thread's own scratch (with its own memory
+// of table records' names, checked against the record at every use), text is decoded with each
 // thread's own converters and the code pages are found under a lock.
 int acdbGetAdsName(ads_name name, AcDbObjectId id)
 {
@@ -302,25 +461,18 @@ resbuf* acdbEntGetX(const ads_name name, const resbuf* applications)
     const int handleCode = IsDimensionStyle(d, tags.front()) ? 105 : 5;
     // The record's handle stands where the file has it, or right after the type: the file's, the
     // one given at load to an object without one, or the fresh one that replaced a repeated handle.
-    const size_t kNoHandle = static_cast<size_t>(-1);
-    const size_t fileHandleAt = dxf::HandleTagAt(d, tags, r.is(arx::kIsEntity));
-    auto addHandle = [&] {
-        // Upper-case hex without leading zeros, written straight into the list's buffer.
-        static const char kDigits[] = "0123456789ABCDEF";
-        ACHAR digits[17];
-        int count = 0;
-        uint64_t value = r.handle;
-        do {
-            digits[16 - ++count] = static_cast<ACHAR>(kDigits[value & 15]);
-            value >>= 4;
-        } while (value && count < 16);
-        resbuf* item = NewItem(static_cast<short>(handleCode));
-        item->resval.rstring = static_cast<ACHAR*>(std::malloc((count + 1) * sizeof(ACHAR)));
-        std::memcpy(item->resval.rstring, digits + 16 - count, count * sizeof(ACHAR));
-        item->resval.rstring[count] = 0;
-        list.Add(item);
-    };
+    auto addHandle = [&] { list.Add(HandleItem(handleCode, r.handle)); };
 
+    if (r.is(arx::kIsEntity)) {
+        ItemMaker items(*db, r, tags, list, handleCode);
+        const arx::EntityListPlan& plan = arx::PlanEntityList(*db, record, tags, items);
+        items.Flush();
+        AddExtendedData(*db, tags, plan.extendedDataAt, plan.takenExtendedData, applications, list);
+        return list.Take();
+    }
+
+    const size_t kNoHandle = static_cast<size_t>(-1);
+    const size_t fileHandleAt = dxf::HandleTagAt(d, tags, false);
     bool inExtendedData = false;
     bool applicationWanted = false;
     for (size_t i = 0; i < tags.size(); ++i) {

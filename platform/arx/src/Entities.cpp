@@ -49,9 +49,35 @@ std::pair<size_t, size_t> CommonPart(const dxf::Drawing& drawing, std::span<cons
 }
 
 // Sets the colour group of one record's tags and drops true colour and colour-book name.
+// An R2000 file keeps a true colour as extended data of application ACAD (RTTcAl, then its flags,
+// its colour and its book name), which the host takes for the entity's colour on load: a new colour
+// index replaces it as it replaces group 420.
+void DropRoundTripTrueColour(const dxf::Drawing& drawing, std::vector<dxf::Tag>& tags)
+{
+    // Extended data ends an entity: one whose last group is its own has none (most have none).
+    if (tags.empty() || tags.back().code < 1000) return;
+    size_t application = tags.size();
+    for (size_t i = 1; i < tags.size(); ++i) {
+        if (tags[i].code == 1001) {
+            application = drawing.Bytes(tags[i]) == "ACAD" ? i : tags.size();
+            continue;
+        }
+        if (application == tags.size() || tags[i].code != 1000 || drawing.Bytes(tags[i]) != "RTTcAl") continue;
+        size_t end = i + 1;
+        if (end < tags.size() && tags[end].code == 1070) ++end;
+        if (end < tags.size() && tags[end].code == 1071) ++end;
+        if (end < tags.size() && tags[end].code == 1000) ++end;
+        const bool alone = application + 1 == i && (end == tags.size() || tags[end].code == 1001);
+        tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(alone ? application : i),
+                   tags.begin() + static_cast<std::ptrdiff_t>(end));
+        return;
+    }
+}
+
 void WriteColourIndex(DatabaseImpl& db, uint32_t record, int colour)
 {
     auto& tags = db.EditTags(record);
+    DropRoundTripTrueColour(db.drawing, tags);
     auto range = CommonPart(db.drawing, tags);
     for (size_t i = range.second; i-- > range.first;) {
         if (tags[i].code == 420 || tags[i].code == 430) {

@@ -57,13 +57,44 @@ std::string_view NumberText(std::string_view bytes)
     return text;
 }
 
+// Plain decimals ("-12.5", "0.0") as most writers write coordinates: their digits as an integer of
+// at most 2^53 divided by a power of ten up to 1e22 are two exact doubles, so the one division
+// rounds as the full conversion does, at a fraction of its cost.
+bool ParsePlainDecimal(std::string_view text, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    uint64_t digits = 0;
+    int count = 0, fraction = -1;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && fraction < 0) {
+            fraction = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 19) return false;
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        if (fraction >= 0) ++fraction;
+    }
+    if (count == 0 || digits > (uint64_t(1) << 53) || fraction > 22) return false;
+    value = static_cast<double>(digits) / kPowers[fraction < 0 ? 0 : fraction];
+    if (negative) value = -value;
+    return true;
+}
+
 template <typename T>
 bool ParseWhole(std::string_view text, T& value, int base = 10)
 {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
     std::from_chars_result result;
-    if constexpr (std::is_floating_point_v<T>) result = std::from_chars(text.data(), end, value);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (ParsePlainDecimal(text, value)) return true;
+        result = std::from_chars(text.data(), end, value);
+    }
     else result = std::from_chars(text.data(), end, value, base);
     return result.ec == std::errc() && result.ptr == end;
 }
