@@ -27,12 +27,20 @@ struct Signature {
     std::vector<double> points;   // x, y, z of each point, for the near pairing
     double anchor[3] = {0, 0, 0}; // the first point
     double centre[3] = {0, 0, 0}; // the mean of the points
+    double size = 0;              // the points' span, or twice a radius or height
     bool paired = false;
 };
 
 // Coordinates fall into cells this much larger than the tolerance; a value near a cell's edge is
 // looked for in the neighbour cell too, so that two values within the tolerance always meet.
 constexpr double kCellSize = kCompareTolerance * 64;
+
+double Distance(const double a[3], const double b[3])
+{
+    double sum = 0;
+    for (int axis = 0; axis < 3; ++axis) sum += (a[axis] - b[axis]) * (a[axis] - b[axis]);
+    return std::sqrt(sum);
+}
 
 bool IsGeometryCode(int code)
 {
@@ -56,7 +64,10 @@ void AddList(const resbuf* item, Signature& signature, bool withZ, size_t& point
         }
         if (!IsGeometryCode(code)) continue;
         const int held = acdbGroupCodeValueType(code);
-        if (held == RT3DPOINT) {
+        if (held == RT3DPOINT && code == 210) {
+            // The extrusion is a direction, no place: it tells twins apart but moves nothing.
+            signature.values.insert(signature.values.end(), item->resval.rpoint, item->resval.rpoint + 3);
+        } else if (held == RT3DPOINT) {
             const double* p = item->resval.rpoint;
             if (points == 0) std::copy(p, p + 3, signature.anchor);
             for (int axis = 0; axis < 3; ++axis) signature.centre[axis] += withZ || axis < 2 ? p[axis] : 0;
@@ -67,6 +78,9 @@ void AddList(const resbuf* item, Signature& signature, bool withZ, size_t& point
             if (withZ) signature.values.push_back(p[2]);
         } else if (held == RTREAL) {
             signature.values.push_back(item->resval.rreal);
+            if (ownGroups && code == 40 && std::isfinite(item->resval.rreal)) {
+                signature.size = std::max(signature.size, 2 * std::fabs(item->resval.rreal));
+            }
         }
     }
 }
@@ -99,6 +113,17 @@ bool ReadSignature(const AcDbObjectId& id, bool withZ, Signature& signature)
     }
     if (points > 0) {
         for (double& axis : signature.centre) axis /= static_cast<double>(points);
+        double low[3], high[3];
+        std::copy(signature.anchor, signature.anchor + 3, low);
+        std::copy(signature.anchor, signature.anchor + 3, high);
+        for (size_t i = 0; i + 2 < signature.points.size(); i += 3) {
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], signature.points[i + axis]);
+                high[axis] = std::max(high[axis], signature.points[i + axis]);
+            }
+        }
+        const double span = Distance(low, high);
+        if (std::isfinite(span)) signature.size = std::max(signature.size, span);
     }
     return true;
 }
@@ -161,13 +186,6 @@ void ForNeighbourCells(const double point[3], double size, double reach, Visit v
     for (cell[0] = low[0]; cell[0] <= high[0]; ++cell[0])
         for (cell[1] = low[1]; cell[1] <= high[1]; ++cell[1])
             for (cell[2] = low[2]; cell[2] <= high[2]; ++cell[2]) visit(cell);
-}
-
-double Distance(const double a[3], const double b[3])
-{
-    double sum = 0;
-    for (int axis = 0; axis < 3; ++axis) sum += (a[axis] - b[axis]) * (a[axis] - b[axis]);
-    return std::sqrt(sum);
 }
 
 // The points of two entities that stayed where they were, point for point.
@@ -326,6 +344,13 @@ private:
     std::unordered_map<uint64_t, std::vector<size_t>> m_cells;
 };
 
+// A change is a little one when some point stayed where it was, or the entity moved by less than
+// its own size: a line drawn elsewhere, even the only one left, is another line.
+bool ALittleChanged(const Signature& a, const Signature& b)
+{
+    return PointsKept(a, b) > 0 || Distance(a.centre, b.centre) <= std::max(a.size, b.size);
+}
+
 // A cell size that puts about one leftover entity in a cell: the spread of the leftovers' middles
 // over the square root of their number.
 double LeftoverCellSize(const std::vector<Signature>& olds, const std::vector<Signature>& news,
@@ -376,6 +401,7 @@ size_t PairNearest(std::vector<Signature>& olds, std::vector<Signature>& news, b
             if (back.index != o) continue;
             const double limit = 2 * forward.first + kCompareTolerance;
             if (forward.second <= limit || back.second <= limit) continue;
+            if (!ALittleChanged(olds[o], news[forward.index])) continue;
             olds[o].paired = news[forward.index].paired = true;
             pairs.emplace_back(o, forward.index);
             ++madeThisRound;
