@@ -2,6 +2,7 @@
 // loading both drawings: the pass should cost less than the loading.
 //   build/bench/compare_pass_bench [ENTITIES]     (default 1,000,000; files go to $TMPDIR)
 #include "LargeDrawing.h"
+#include "ModelSpaceWalk.h"
 
 #include "engine/DrawingComparison.h"
 #include "settings/SettingsStore.h"
@@ -32,33 +33,13 @@ std::unique_ptr<AcDbDatabase> Load(const std::string& path)
     return db;
 }
 
-std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
-{
-    std::vector<AcDbObjectId> ids;
-    AcDbBlockTable* table = nullptr;
-    db.getSymbolTable(table, AcDb::kForRead);
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        ids.push_back(id);
-    }
-    delete it;
-    return ids;
-}
-
 // The revision: of every hundred entities one is changed: lines moved, others erased in turn,
 // and as many new lines added as were erased.
 bool MakeRevision(const std::string& from, const std::string& to)
 {
     auto db = Load(from);
     if (!db) return false;
-    std::vector<AcDbObjectId> ids = ModelSpace(*db);
+    std::vector<AcDbObjectId> ids = fixtures::BlockEntityIds(*db);
     size_t erased = 0;
     for (size_t i = 0; i < ids.size(); i += 100) {
         AcDbEntity* entity = nullptr;

@@ -3,10 +3,10 @@
 // the loading.
 //   build/bench/extents_bench [ENTITIES]     (default 1,000,000; the file goes to $TMPDIR)
 #include "LargeDrawing.h"
+#include "ModelSpaceWalk.h"
 
 #include <standin_os.h>
 #include <dbents.h>
-#include <dbsymtb.h>
 
 #include <chrono>
 #include <cstdio>
@@ -39,27 +39,15 @@ int main(int argc, char** argv)
     const double loading = Seconds(start);
 
     start = std::chrono::steady_clock::now();
-    AcDbBlockTable* table = nullptr;
-    db->getSymbolTable(table, AcDb::kForRead);
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
     AcDbExtents all;
     size_t bounded = 0;
-    for (; !it->done(); it->step()) {
-        AcDbEntity* entity = nullptr;
-        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+    fixtures::ForEachEntity(*db, AcDb::kForRead, [&](AcDbEntity* entity) {
         AcDbExtents part;
         if (entity->getGeomExtents(part) == Acad::eOk) {
             all.addExt(part);
             ++bounded;
         }
-        entity->close();
-    }
-    delete it;
+    });
     const double extents = Seconds(start);
 
     std::printf("entities: %zu, with extents: %zu\n", entities, bounded);

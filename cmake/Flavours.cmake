@@ -22,7 +22,8 @@ function(dd_flavoured_library name type)
 endfunction()
 
 # dd_flavoured_test(AREA SOURCES ... [FLAVOURED_LINK targets] [LINK targets] [SCREEN])
-# One GoogleTest executable per release; its tests carry one label, "release17-engine" say, so that
+# One GoogleTest executable per release; ctest runs each of its tests alone, and the whole program
+# once more, shuffled (test_engine17.shuffled). They carry one label, "release17-engine" say, so that
 # ctest -L release17 picks a flavour and ctest -L engine an area (labels are matched as patterns).
 # SCREEN: the tests show windows, on the X server where there is one; they take turns with each
 # other's windows (ctest's lock "screen"), so that no test's window covers another's or takes its input.
@@ -50,5 +51,12 @@ function(dd_flavoured_test area)
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "release${release}-${area}" ${screen_lock})
+    # And the whole program in one process, its tests in an order of its own at every run: a test
+    # that holds only after or before another (state one leaves, that the next needs or trips on)
+    # fails here, though it passes alone; the log names the seed that repeats the order
+    # (--gtest_random_seed). Until ctest has timed it, its cost puts it before the single tests
+    # (cost 0), so that a first run does not leave the longest process for last.
+    add_test(NAME ${target}.shuffled COMMAND ${target} --gtest_shuffle)
+    set_tests_properties(${target}.shuffled PROPERTIES LABELS "release${release}-${area}" COST 60 ${screen_lock})
   endforeach()
 endfunction()

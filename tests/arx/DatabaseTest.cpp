@@ -22,27 +22,6 @@ AcDbObjectId IdOf(AcDbDatabase& db, uint64_t handle)
     return id;
 }
 
-std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db)
-{
-    std::vector<uint64_t> handles;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    if (!space) return handles;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (it->start(); !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        handles.push_back(id.handle().value());
-    }
-    delete it;
-    return handles;
-}
-
 std::vector<int> CodesOf(const resbuf* list)
 {
     std::vector<int> codes;
@@ -431,17 +410,9 @@ TEST_F(PlanDrawing, BlockReferencesNameTheirBlockAndAttributes)
 
     AcDbBlockTableRecord* door = nullptr;
     ASSERT_EQ(acdbOpenObject(door, IdOf(*db, 0x30), AcDb::kForRead), Acad::eOk);
-    AcDbBlockTableRecordIterator* it = nullptr;
-    door->newIterator(it);
+    const std::vector<AcDbObjectId> inside = EntityIdsOf(*door);
     door->close();
-    std::vector<uint64_t> inside;
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        inside.push_back(id.handle().value());
-    }
-    delete it;
-    EXPECT_EQ(inside, (std::vector<uint64_t>{0x32, 0x33}));
+    EXPECT_EQ(HandleValues(inside), (std::vector<uint64_t>{0x32, 0x33}));
 }
 
 TEST_F(PlanDrawing, ExtentsOfSimpleEntities)
@@ -570,22 +541,13 @@ TEST(DrawingWithRepeatedHandles, ManyHandlesInNoOrderAreFoundAsInFileOrder)
     }
     EXPECT_EQ(mismatches, 0u);
     // Every handle looked up gives the entity that stands there in model space.
-    AcDbBlockTable* table = nullptr;
-    ASSERT_EQ(db->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    ASSERT_NE(space, nullptr);
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    size_t lost = 0, at = 0;
-    for (; it && !it->done(); it->step(), ++at) {
-        AcDbObjectId standing, found;
-        it->getEntityId(standing);
-        lost += db->getAcDbObjectId(found, false, AcDbHandle(handles[at])) != Acad::eOk || found != standing;
+    const std::vector<AcDbObjectId> standing = ModelSpaceIds(*db);
+    ASSERT_EQ(standing.size(), handles.size());
+    size_t lost = 0;
+    for (size_t at = 0; at < standing.size(); ++at) {
+        AcDbObjectId found;
+        lost += db->getAcDbObjectId(found, false, AcDbHandle(handles[at])) != Acad::eOk || found != standing[at];
     }
-    delete it;
     EXPECT_EQ(lost, 0u);
     AcDbEntity* entity = nullptr;
     ASSERT_EQ(acdbOpenAcDbEntity(entity, IdOf(*db, fileHandle(997 * 100 + 5)), AcDb::kForRead), Acad::eOk);

@@ -26,27 +26,6 @@ std::string HexText(uint64_t handle)
     return text;
 }
 
-std::vector<uint64_t> HandlesIn(AcDbDatabase& db, const ACHAR* spaceName)
-{
-    std::vector<uint64_t> handles;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(spaceName, space, AcDb::kForRead);
-    table->close();
-    if (!space) return handles;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (; it && !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        handles.push_back(id.handle().value());
-    }
-    delete it;
-    return handles;
-}
-
 uint64_t RecordHandle(AcDbDatabase& db, const ACHAR* spaceName)
 {
     AcDbBlockTable* table = nullptr;
@@ -193,7 +172,7 @@ TEST_P(HandleGroups, AreTheHandleWhereverTheyStandAmongTheCommonGroups)
     const std::string pairs = c.header + "  0 SECTION\n  2 ENTITIES\n" + c.entity + "  0 ENDSEC\n  0 EOF\n";
     auto db = LoadPairs(dir, "handles.dxf", pairs);
     ASSERT_TRUE(db);
-    EXPECT_EQ(HandlesIn(*db, ACRX_T("*Model_Space")), std::vector<uint64_t>{c.handle});
+    EXPECT_EQ(ModelSpaceHandles(*db), std::vector<uint64_t>{c.handle});
     const ListedHandle listed = ListOf(*db, c.handle);
     EXPECT_EQ(listed.codes, c.codes);
     ASSERT_FALSE(listed.handles.empty());
@@ -205,7 +184,7 @@ TEST_P(HandleGroups, AreTheHandleWhereverTheyStandAmongTheCommonGroups)
     for (const std::string& file : {copy, dir.File("handles.dxf")}) {
         auto again = LoadDrawing(file);
         ASSERT_TRUE(again);
-        EXPECT_EQ(HandlesIn(*again, ACRX_T("*Model_Space")), std::vector<uint64_t>{c.handle}) << file;
+        EXPECT_EQ(ModelSpaceHandles(*again), std::vector<uint64_t>{c.handle}) << file;
     }
 }
 
@@ -291,7 +270,7 @@ TEST_P(LastHandle, FreshHandlesComeFromTheGapsAndNeverRepeat)
     ASSERT_TRUE(db);
 
     auto distinctAndFound = [](AcDbDatabase& drawing, size_t expected) {
-        std::vector<uint64_t> handles = HandlesIn(drawing, ACRX_T("*Model_Space"));
+        std::vector<uint64_t> handles = ModelSpaceHandles(drawing);
         EXPECT_EQ(handles.size(), expected);
         for (uint64_t handle : handles) {
             EXPECT_NE(handle, 0u);
@@ -393,9 +372,9 @@ TEST_P(EntitySection, IsModelSpaceOrPaperSpaceByTheFlagWhateverTheOwnersName)
     ASSERT_TRUE(db);
     EXPECT_EQ(RecordHandle(*db, ACRX_T("*Model_Space")), c.modelSpaceRecord);
     EXPECT_EQ(RecordHandle(*db, ACRX_T("*Paper_Space")), c.paperSpaceRecord);
-    EXPECT_EQ(HandlesIn(*db, ACRX_T("*Model_Space")), (std::vector<uint64_t>{0x40, 0x42, 0x43, 0x44}));
-    EXPECT_EQ(HandlesIn(*db, ACRX_T("*Paper_Space")), std::vector<uint64_t>{0x41});
-    EXPECT_EQ(HandlesIn(*db, ACRX_T("BLOKO")), std::vector<uint64_t>{0x33}) << "a block keeps only its own entities";
+    EXPECT_EQ(ModelSpaceHandles(*db), (std::vector<uint64_t>{0x40, 0x42, 0x43, 0x44}));
+    EXPECT_EQ(HandleValues(BlockEntityIds(*db, ACRX_T("*Paper_Space"))), std::vector<uint64_t>{0x41});
+    EXPECT_EQ(HandleValues(BlockEntityIds(*db, ACRX_T("BLOKO"))), std::vector<uint64_t>{0x33}) << "a block keeps only its own entities";
 
     // An entity's owner is the space it is in.
     AcDbObjectId id;

@@ -1,6 +1,7 @@
 // The host window in the test's own process, on the X server where the run has one (offscreen
-// otherwise): one application object for the whole test program, a fresh window per test,
-// drawings opened through the command line.
+// otherwise): one application object for the whole test program, a fresh window per test, as a
+// session of its own (no docking bar's place remembered from another test, a temporary folder in
+// the test's scratch folder), drawings opened through the command line.
 #pragma once
 
 #include "DrawingFixtures.h"
@@ -13,6 +14,7 @@
 
 #include <acdocman.h>
 #include <aced.h>
+#include <afxqt.h>
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace hostwindow {
@@ -66,16 +69,20 @@ protected:
     void SetUp() override
     {
         Application();
+        cadmfc::ForgetDockBarPlaces();
         window = std::make_unique<HostWindow>();
         window->resize(1100, 800);
         window->show();
         static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
         QApplication::processEvents();
+        temporaryFolder.emplace(dir);
     }
     void TearDown() override
     {
         window.reset();
         QApplication::processEvents();
+        cadmfc::ForgetDockBarPlaces();
+        temporaryFolder.reset();
     }
 
     // Opens the drawing as the user would, on the command line; the document made current.
@@ -113,6 +120,8 @@ protected:
     }
 
     fixtures::ScratchDir dir;
+    // Set once the window shows (the application has its own folders by then).
+    std::optional<fixtures::TemporaryFolderScope> temporaryFolder;
     std::unique_ptr<HostWindow> window;
 };
 

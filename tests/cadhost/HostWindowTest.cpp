@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenuBar>
@@ -95,9 +96,15 @@ TEST_F(HostWindowActions, WheelZoomsAboutTheCursorAndMiddleButtonPans)
     // The status bar follows the cursor in drawing units.
     QTest::mouseMove(view, QPoint(100, 120));
     const QPointF cursorAt = view->worldAt(QPointF(100, 120));
+    // On a real X server the move comes back as an event of the server's, a moment later.
+    const QString expected = QString::asprintf("%.4f, %.4f", cursorAt.x(), cursorAt.y());
     QStringList shown;
-    for (QLabel* label : window->statusBar()->findChildren<QLabel*>()) shown << label->text();
-    EXPECT_TRUE(shown.contains(QString::asprintf("%.4f, %.4f", cursorAt.x(), cursorAt.y()))) << shown.join(u'|').toStdString();
+    for (QDeadlineTimer deadline(2000); !deadline.hasExpired(); QTest::qWait(10)) {
+        shown.clear();
+        for (QLabel* label : window->statusBar()->findChildren<QLabel*>()) shown << label->text();
+        if (shown.contains(expected)) break;
+    }
+    EXPECT_TRUE(shown.contains(expected)) << shown.join(u'|').toStdString();
 
     // Dragging with the middle button moves the drawing with the mouse.
     const double pixelsPerUnit = view->height() / ViewSize();

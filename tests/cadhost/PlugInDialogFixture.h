@@ -195,9 +195,6 @@ protected:
     void SetUp() override
     {
         HostWindowTest::SetUp();
-        m_savedTemp = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
-        std::filesystem::create_directory(dir.File("tmp"));
-        ::setenv("TMPDIR", dir.File("tmp").c_str(), 1);
         desktop = std::make_unique<fixtures::FakeDesktop>(dir);
         module = dir.File("dwgdelta.arx");
         std::filesystem::copy_file(std::string(DWGDELTA_BINARY_DIR) + "/modules/dwgdelta" + std::to_string(CADPLATFORM_RELEASE) + ".arx",
@@ -210,11 +207,6 @@ protected:
         TString why;
         acrxDynamicLinker->unloadModule(fixtures::T(module).c_str(), why);
         desktop.reset();
-        if (m_savedTemp) {
-            ::setenv("TMPDIR", m_savedTemp->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
         HostWindowTest::TearDown();
     }
 
@@ -240,9 +232,6 @@ protected:
 
     std::string module;
     std::unique_ptr<fixtures::FakeDesktop> desktop;
-
-private:
-    std::optional<std::string> m_savedTemp;
 };
 
 }  // namespace hostwindow

@@ -7,7 +7,6 @@
 #include "../engine/EngineFixtures.h"
 
 #include <dbents.h>
-#include <dbsymtb.h>
 
 #include <gtest/gtest.h>
 
@@ -147,18 +146,7 @@ bool IsSimple(const AcDbEntity* entity)
 ScriptEdits EditModelSpace(AcDbDatabase& db)
 {
     ScriptEdits edits;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return edits;
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    const Acad::ErrorStatus found = table->getAt(ACRX_T("*Model_Space"), modelSpace, AcDb::kForRead);
-    table->close();
-    if (found != Acad::eOk) return edits;
-    AcDbBlockTableRecordIterator* walk = nullptr;
-    modelSpace->newIterator(walk);
-    modelSpace->close();
-    for (; walk && !walk->done(); walk->step()) {
-        AcDbEntity* entity = nullptr;
-        if (walk->getEntity(entity, AcDb::kForWrite) != Acad::eOk) continue;
+    fixtures::ForEachEntity(db, AcDb::kForWrite, [&](AcDbEntity* entity) {
         if (AcDbLine* line = AcDbLine::cast(entity); line && edits.movedLine.empty()) {
             edits.newEnd = line->endPoint() + AcGeVector3d(1.5, -2.0, 0);
             line->setEndPoint(edits.newEnd);
@@ -176,9 +164,7 @@ ScriptEdits EditModelSpace(AcDbDatabase& db)
             entity->erase();
             edits.erased = HandleOf(entity);
         }
-        entity->close();
-    }
-    delete walk;
+    });
     return edits;
 }
 

@@ -418,33 +418,6 @@ inline std::vector<LayerState> Layers(AcDbDatabase& db)
     return layers;
 }
 
-// Every drawing has a model space under that name, whatever release it was written in.
-inline std::vector<AcDbObjectId> ModelSpaceIds(AcDbDatabase& db)
-{
-    std::vector<AcDbObjectId> ids;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) {
-        ADD_FAILURE() << "no block table";
-        return ids;
-    }
-    AcDbBlockTableRecord* space = nullptr;
-    const Acad::ErrorStatus found = table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    if (found != Acad::eOk) {
-        ADD_FAILURE() << "*Model_Space cannot be opened: status " << found;
-        return ids;
-    }
-    AcDbBlockTableRecordIterator* raw = nullptr;
-    space->newIterator(raw);
-    space->close();
-    std::unique_ptr<AcDbBlockTableRecordIterator> it(raw);
-    for (; it && !it->done(); it->step()) {
-        AcDbObjectId id;
-        if (it->getEntityId(id) == Acad::eOk) ids.push_back(id);
-    }
-    return ids;
-}
-
 // ---- The test's own settings and result file -------------------------------------------------------
 
 // Every test starts with a settings file of its own that does not exist yet (every option at its

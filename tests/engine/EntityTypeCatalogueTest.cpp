@@ -187,27 +187,6 @@ OpenedEntity OpenForRead(AcDbDatabase& db, uint64_t handle)
     return OpenedEntity(entity);
 }
 
-std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db)
-{
-    std::vector<uint64_t> handles;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    if (!space) return handles;
-    AcDbBlockTableRecordIterator* raw = nullptr;
-    space->newIterator(raw);
-    space->close();
-    std::unique_ptr<AcDbBlockTableRecordIterator> it(raw);
-    for (it->start(); !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        handles.push_back(id.handle().value());
-    }
-    return handles;
-}
-
 struct ClassificationCase {
     uint64_t handle;
     const char* what;          // the DXF type and flags, for the messages

@@ -100,6 +100,8 @@ protected:
     }
 
     fixtures::ScratchDir dir;
+    // The hosts' temporary folder, where the default base folder is made at every job.
+    fixtures::TemporaryFolderScope temporaryFolder{dir};
     std::string module;
 };
 

@@ -116,6 +116,7 @@ TEST(ConsoleHost, SettingsFileLiesBesideTheModuleWhateverItIsCalled)
     // The module copied under another name into a folder of its own, with a settings file there
     // that sends results into that folder: the results landing there prove where it was read.
     fixtures::ScratchDir dir;
+    const fixtures::TemporaryFolderScope temporaryFolder(dir);  // the host's default base folder goes there
     const std::string module = dir.File("any-name.arx");
     std::filesystem::copy_file(ModulePath(kRelease), module);
     std::filesystem::create_directory(dir.File("results"));

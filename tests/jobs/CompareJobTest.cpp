@@ -1,5 +1,6 @@
 #include "DrawingFixtures.h"
 #include "DwgConverterFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CommandLineCompare.h"
 #include "jobs/CompareJob.h"
@@ -9,7 +10,6 @@
 #include <acdocman.h>
 #include <adslib.h>
 #include <dbents.h>
-#include <dbsymtb.h>
 #include <hostapp.h>
 
 #include <gtest/gtest.h>
@@ -61,17 +61,11 @@ protected:
     {
         arx::SetCommandLine(&commandLine);
         SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
-        // The default base folder lies in the temporary folder: keep it inside the test's own.
-        std::filesystem::create_directory(dir.File("tmp"));
-        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
     }
     void TearDown() override
     {
         acDocManager->closeAll();
         arx::SetCommandLine(nullptr);
-        if (previousTmp.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTmp.c_str(), 1);
     }
     void UseResultFolder(const std::string& folder) { WriteSettingText("TempPath", folder); }
     void WriteSettingText(const std::string& key, const std::string& value)
@@ -80,8 +74,10 @@ protected:
     }
 
     ScratchDir dir;
+    // The default base folder lies in the temporary folder: keep it inside the test's own.
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
     ScriptedCommandLine commandLine;
-    std::string previousTmp;
 };
 
 TEST_F(CompareJob, CommandLineCompareWritesTheResultFolderAndShowsIt)
@@ -453,26 +449,6 @@ std::vector<std::string> ListWithoutColours(AcDbDatabase& /*db*/, const AcDbObje
     return groups;
 }
 
-std::vector<AcDbObjectId> ModelSpace(AcDbDatabase& db)
-{
-    std::vector<AcDbObjectId> ids;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return ids;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        ids.push_back(id);
-    }
-    delete it;
-    return ids;
-}
-
 TEST_F(CompareJob, RealDrawingsComparedWithThemselvesGiveNoEntriesAndReloadDifferingOnlyInColour)
 {
     std::vector<std::string> files = SharedDxfFiles();
@@ -492,14 +468,14 @@ TEST_F(CompareJob, RealDrawingsComparedWithThemselvesGiveNoEntriesAndReloadDiffe
         auto result2 = LoadDrawing(folder + "compare2.dwg");
         ASSERT_TRUE(input && result1 && result2);
         EXPECT_EQ(result1->dxfRelease(), input->dxfRelease());
-        std::vector<AcDbObjectId> before = ModelSpace(*input), after = ModelSpace(*result1);
+        std::vector<AcDbObjectId> before = ModelSpaceIds(*input), after = ModelSpaceIds(*result1);
         ASSERT_EQ(before.size(), after.size());
         for (size_t i = 0; i < before.size(); ++i) {
             ASSERT_EQ(before[i].handle(), after[i].handle());
             EXPECT_EQ(ListWithoutColours(*input, before[i]), ListWithoutColours(*result1, after[i]))
                 << std::hex << before[i].handle().value();
         }
-        EXPECT_EQ(ModelSpace(*result2).size(), before.size());
+        EXPECT_EQ(ModelSpaceIds(*result2).size(), before.size());
     }
 }
 

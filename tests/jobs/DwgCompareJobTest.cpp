@@ -1,12 +1,12 @@
 // The compare job on real DWG files, which the host converts with LibreDWG: the plug-in reads them
 // as any drawing; a DWG that cannot be read says why on the line after the job's own message.
 #include "DwgConverterFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CompareJob.h"
 #include "settings/SettingsStore.h"
 
 #include <acdocman.h>
-#include <dbsymtb.h>
 #include <hostapp.h>
 
 #include <gtest/gtest.h>
@@ -32,9 +32,6 @@ protected:
     {
         arx::SetCommandLine(&commandLine);
         SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
-        std::filesystem::create_directory(dir.File("tmp"));
-        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
         std::filesystem::create_directory(dir.File("results"));
         WriteSetting(ACRX_T("TempPath"), T(dir.File("results")).c_str());
     }
@@ -42,8 +39,6 @@ protected:
     {
         acDocManager->closeAll();
         arx::SetCommandLine(nullptr);
-        if (previousTmp.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTmp.c_str(), 1);
     }
     std::string ResultFolder(const std::string& drawing1) const
     {
@@ -64,31 +59,11 @@ protected:
     }
 
     ScratchDir dir;
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
     RecordingCommandLine commandLine;
     ConverterScope converter;  // LibreDWG, whatever the environment names
-    std::string previousTmp;
 };
-
-std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db)
-{
-    std::vector<uint64_t> handles;
-    AcDbBlockTable* table = nullptr;
-    if (db.getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return handles;
-    AcDbBlockTableRecord* space = nullptr;
-    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-    table->close();
-    if (!space) return handles;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    space->close();
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        handles.push_back(id.handle().value());
-    }
-    delete it;
-    return handles;
-}
 
 size_t Occurrences(const std::string& text, const std::string& part)
 {

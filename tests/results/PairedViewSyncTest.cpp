@@ -2,6 +2,7 @@
 // set as the host's windows would set them, and the step copies the current result drawing's view
 // to the other one, or leaves everything as it was.
 #include "DrawingFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CompareJob.h"
 #include "module/ZoomTracker.h"
@@ -48,12 +49,6 @@ protected:
         acDocManager->setView(oldDocument, ViewOf(100, 50, 40, 800, 400));
         acDocManager->setCurDocument(oldDocument);
     }
-    void TearDown() override
-    {
-        acDocManager->closeAll();
-        PendingDeleteQueue().clear();
-        LastCopiedView() = ViewRecord();
-    }
     static void ExpectView(const AcApDocument* document, double x, double y, double height, double width, const char* what)
     {
         EXPECT_DOUBLE_EQ(document->view().center.x, x) << what;
@@ -71,6 +66,8 @@ protected:
 
     const std::string samples = std::string(DWGDELTA_SOURCE_DIR) + "/samples/";
     ScratchDir dir;
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
     AcApDocument* oldDocument = nullptr;
     AcApDocument* newDocument = nullptr;
 };

@@ -2,6 +2,7 @@
 // go; whatever else a folder holds stays, links are never followed, and a folder that cannot go
 // stays queued.
 #include "DrawingFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CompareJob.h"
 #include "results/ResultFolderCleanup.h"
@@ -28,12 +29,6 @@ const char* const kResultFiles[] = {"compare1.dwg", "compare2.dwg", "cmp.txt"};
 
 class ResultFolderCleanup : public ::testing::Test {
 protected:
-    void SetUp() override { PendingDeleteQueue().clear(); }
-    void TearDown() override
-    {
-        acDocManager->closeAll();
-        PendingDeleteQueue().clear();
-    }
     // A result folder as the compare job leaves it.
     std::string MakeResultFolder(const std::string& name)
     {
@@ -62,6 +57,8 @@ protected:
     }
 
     ScratchDir dir;
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
 };
 
 TEST_F(ResultFolderCleanup, TakesTheResultFilesAndTheFolderAndLeavesEverythingElse)

@@ -1,4 +1,5 @@
 #include "DrawingFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CompareJob.h"
 #include "results/ResultPalette.h"
@@ -31,12 +32,6 @@ protected:
         ASSERT_TRUE(RunCompareJob(T(samples + "plan-rev1.dxf").c_str(), T(samples + "plan-rev2.dxf").c_str(), true));
         folder = dir.File("results/compare_plan-rev1_dxf/");
     }
-    void TearDown() override
-    {
-        PaletteHooks() = ResultPaletteHooks();
-        acDocManager->closeAll();
-        PendingDeleteQueue().clear();
-    }
     int RowOf(const std::string& handle) const
     {
         const auto& rows = CurrentResultRows();
@@ -46,6 +41,8 @@ protected:
         return -1;
     }
     ScratchDir dir;
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
     std::string folder;
 };
 

@@ -1,6 +1,7 @@
 // CMPSHOW with its dialog driven as a user would: a folder typed or browsed for, OK or Cancel; the
 // folder is checked for the whole result, and a good one is shown as if just compared.
 #include "DrawingFixtures.h"
+#include "PlugInState.h"
 
 #include "jobs/CompareJob.h"
 #include "resources/resource.h"
@@ -49,8 +50,6 @@ protected:
         cadmfc::SetModalLoopHook({});
         cadmfc::SetMessageBoxHook({});
         cadmfc::SetFolderBrowserHook({});
-        acDocManager->closeAll();
-        PendingDeleteQueue().clear();
     }
 
     // What the user does in the dialog.
@@ -78,6 +77,8 @@ protected:
     }
 
     ScratchDir dir;
+    TemporaryFolderScope temporaryFolder{dir};
+    PlugInStateScope plugInState;
     const std::string folder = dir.File("results/compare_plan-rev1_dxf");
     std::vector<std::string> messages;
 };

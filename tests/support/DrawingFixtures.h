@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ModelSpaceWalk.h"
 #include "ScratchFolder.h"
 
 #include <algorithm>
@@ -133,5 +134,17 @@ inline std::vector<std::string> SharedDxfFiles()
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// Every drawing has a model space under that name, whatever release it was written in: one that
+// cannot be opened fails the test, rather than giving an empty walk that a test would pass over.
+inline std::vector<AcDbObjectId> ModelSpaceIds(AcDbDatabase& db)
+{
+    Acad::ErrorStatus why = Acad::eOk;
+    std::vector<AcDbObjectId> ids = BlockEntityIds(db, kModelSpace, &why);
+    EXPECT_EQ(why, Acad::eOk) << "*Model_Space cannot be opened";
+    return ids;
+}
+
+inline std::vector<uint64_t> ModelSpaceHandles(AcDbDatabase& db) { return HandleValues(ModelSpaceIds(db)); }
 
 }  // namespace fixtures

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,35 @@ public:
 private:
     std::string m_path;
     bool m_ready = false;
+};
+
+// Points the system's temporary folder ($TMPDIR) at the folder "tmp" of a scratch folder for as
+// long as it lives, and back to what it was after: what the code under test puts there (the
+// default result base folder, the converter's files) goes with the scratch folder, and no test
+// finds what another left in the real one.
+class TemporaryFolderScope {
+public:
+    explicit TemporaryFolderScope(const ScratchFolder& scratch) : m_path(scratch.File("tmp"))
+    {
+        if (const char* previous = std::getenv("TMPDIR")) m_previous = previous;
+        std::error_code ignored;
+        std::filesystem::create_directory(m_path, ignored);
+        ::setenv("TMPDIR", m_path.c_str(), 1);
+    }
+    ~TemporaryFolderScope()
+    {
+        if (m_previous) {
+            ::setenv("TMPDIR", m_previous->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    TemporaryFolderScope(const TemporaryFolderScope&) = delete;
+    TemporaryFolderScope& operator=(const TemporaryFolderScope&) = delete;
+
+private:
+    std::string m_path;
+    std::optional<std::string> m_previous;
 };
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)

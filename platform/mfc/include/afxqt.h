@@ -30,6 +30,11 @@ void EnsureGuiApplication();
 void SetNobodyToAnswer(bool nobody);
 bool NobodyToAnswer();
 
+// The places and sizes of docking bars remembered by tool id last as long as the host's session
+// (the process). A program that runs several sessions one after another, as the window tests do,
+// forgets them between two.
+void ForgetDockBarPlaces();
+
 // ---- Test hooks: each setter replaces the hook; an empty function removes it ----
 // Called once a modal dialog is up and its loop about to run; the hook may click, type, let
 // timers tick and end the dialog. If the dialog has not ended when the hook returns, the loop runs.

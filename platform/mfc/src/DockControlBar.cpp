@@ -98,6 +98,11 @@ private:
 
 }  // namespace
 
+void cadmfc::ForgetDockBarPlaces()
+{
+    Places().clear();
+}
+
 BEGIN_MESSAGE_MAP(CAdUiDockControlBar, CControlBar)
     ON_WM_CREATE()
     ON_WM_SIZE()
