@@ -85,6 +85,15 @@ void AddList(const resbuf* item, Signature& signature, bool withZ, size_t& point
     }
 }
 
+// Whether a data list is of the type: its group 0 (after the entity name) says so.
+bool IsTypeItem(const resbuf* list, const ACHAR* typeName)
+{
+    for (; list; list = list->rbnext) {
+        if (list->restype == 0) return list->resval.rstring && _tcscmp(list->resval.rstring, typeName) == 0;
+    }
+    return false;
+}
+
 // The signature of one entity: its own list and, for a polyline, its vertices'.
 bool ReadSignature(const AcDbObjectId& id, bool withZ, Signature& signature)
 {
@@ -97,17 +106,15 @@ bool ReadSignature(const AcDbObjectId& id, bool withZ, Signature& signature)
     signature.entityClass = id.objectClass();
     size_t points = 0;
     AddList(list.get(), signature, withZ, points, true);
-    int32_t typeCode = kTypeUnknown;
-    if (ClassifyByName(name, typeCode) && typeCode == kTypePolyline) {
+    if (IsTypeItem(list.get(), ACRX_T("POLYLINE"))) {
         ads_name vertex;
         ads_name_set(name, vertex);
         for (;;) {
             ads_name next;
             if (acdbEntNext(vertex, next) != RTNORM) break;
             ads_name_set(next, vertex);
-            int32_t vertexType = kTypeUnknown;
-            if (!ClassifyByName(vertex, vertexType) || vertexType != kTypeVertex) break;
             ResbufList vertexList(acdbEntGet(vertex));
+            if (!IsTypeItem(vertexList.get(), ACRX_T("VERTEX"))) break;
             AddList(vertexList.get(), signature, withZ, points, false);
         }
     }
@@ -257,22 +264,26 @@ bool SameClassUnderHandle(AcDbDatabase* database, const AcDbObjectId& id)
 size_t PairExactly(std::vector<Signature>& olds, std::vector<Signature>& news, bool byLayer,
                    std::vector<std::pair<size_t, size_t>>& pairs)
 {
-    std::unordered_map<uint64_t, std::vector<size_t>> cells;
+    // Key and entry, sorted once: a million small buckets of a hash map would cost more than the
+    // whole search. Within a key the new drawing's order stays.
+    std::vector<std::pair<uint64_t, size_t>> cells;
     cells.reserve(news.size());
     for (size_t i = 0; i < news.size(); ++i) {
         int64_t cell[3];
         for (int axis = 0; axis < 3; ++axis) cell[axis] = Cell(news[i].anchor[axis], kCellSize);
-        cells[ExactKey(news[i], byLayer, cell)].push_back(i);
+        cells.emplace_back(ExactKey(news[i], byLayer, cell), i);
     }
+    std::sort(cells.begin(), cells.end());
     size_t found = 0;
     for (size_t o = 0; o < olds.size(); ++o) {
         Signature& old = olds[o];
         size_t match = news.size();
         ForNeighbourCells(old.anchor, kCellSize, kCompareTolerance, [&](const int64_t cell[3]) {
             if (match != news.size()) return;
-            const auto bucket = cells.find(ExactKey(old, byLayer, cell));
-            if (bucket == cells.end()) return;
-            for (size_t n : bucket->second) {
+            const uint64_t key = ExactKey(old, byLayer, cell);
+            auto at = std::lower_bound(cells.begin(), cells.end(), std::make_pair(key, size_t(0)));
+            for (; at != cells.end() && at->first == key; ++at) {
+                const size_t n = at->second;
                 if (!news[n].paired && SameGeometry(old, news[n], byLayer)) {
                     match = n;
                     return;
