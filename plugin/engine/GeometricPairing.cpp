@@ -356,16 +356,18 @@ private:
 };
 
 // A change is a little one when some point stayed where it was, or the entity moved by less than
-// its own size: a line drawn elsewhere, even the only one left, is another line.
-bool ALittleChanged(const Signature& a, const Signature& b)
+// its own size: a line drawn elsewhere, even the only one left, is another line. What has no size
+// of its own (a point, a block reference) may move by a hundredth of the drawing's spread.
+bool ALittleChanged(const Signature& a, const Signature& b, double drawingSpread)
 {
-    return PointsKept(a, b) > 0 || Distance(a.centre, b.centre) <= std::max(a.size, b.size);
+    const double moved = Distance(a.centre, b.centre);
+    const double size = std::max(a.size, b.size);
+    return PointsKept(a, b) > 0 || moved <= size || (size == 0 && moved <= drawingSpread / 100);
 }
 
-// A cell size that puts about one leftover entity in a cell: the spread of the leftovers' middles
-// over the square root of their number.
-double LeftoverCellSize(const std::vector<Signature>& olds, const std::vector<Signature>& news,
-                        const std::vector<size_t>& oldLeft, const std::vector<size_t>& newLeft)
+// The largest extent along an axis of the entities' middles.
+double CentreSpread(const std::vector<Signature>& olds, const std::vector<Signature>& news,
+                    const std::vector<size_t>& oldLeft, const std::vector<size_t>& newLeft)
 {
     double low[3], high[3];
     std::fill(low, low + 3, std::numeric_limits<double>::infinity());
@@ -383,6 +385,15 @@ double LeftoverCellSize(const std::vector<Signature>& olds, const std::vector<Si
     for (int axis = 0; axis < 3; ++axis) {
         if (high[axis] > low[axis]) spread = std::max(spread, high[axis] - low[axis]);
     }
+    return spread;
+}
+
+// A cell size that puts about one leftover entity in a cell: the spread of the leftovers' middles
+// over the square root of their number.
+double LeftoverCellSize(const std::vector<Signature>& olds, const std::vector<Signature>& news,
+                        const std::vector<size_t>& oldLeft, const std::vector<size_t>& newLeft)
+{
+    const double spread = CentreSpread(olds, news, oldLeft, newLeft);
     const double count = static_cast<double>(std::max(oldLeft.size(), newLeft.size()));
     const double size = spread / std::max(1.0, std::floor(std::sqrt(count)));
     return size > kCellSize ? size : 1.0;
@@ -394,6 +405,13 @@ size_t PairNearest(std::vector<Signature>& olds, std::vector<Signature>& news, b
                    std::vector<std::pair<size_t, size_t>>& pairs)
 {
     size_t found = 0;
+    double drawingSpread = 0;
+    {
+        std::vector<size_t> allOld(olds.size()), allNew(news.size());
+        for (size_t i = 0; i < allOld.size(); ++i) allOld[i] = i;
+        for (size_t i = 0; i < allNew.size(); ++i) allNew[i] = i;
+        drawingSpread = CentreSpread(olds, news, allOld, allNew);
+    }
     // A pair made may leave the next one unambiguous; a few rounds settle it.
     for (int round = 0; round < 3; ++round) {
         std::vector<size_t> oldLeft, newLeft;
@@ -412,7 +430,7 @@ size_t PairNearest(std::vector<Signature>& olds, std::vector<Signature>& news, b
             if (back.index != o) continue;
             const double limit = 2 * forward.first + kCompareTolerance;
             if (forward.second <= limit || back.second <= limit) continue;
-            if (!ALittleChanged(olds[o], news[forward.index])) continue;
+            if (!ALittleChanged(olds[o], news[forward.index], drawingSpread)) continue;
             olds[o].paired = news[forward.index].paired = true;
             pairs.emplace_back(o, forward.index);
             ++madeThisRound;

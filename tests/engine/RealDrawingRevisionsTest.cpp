@@ -389,7 +389,7 @@ TEST_F(RealDrawingRevisions, ASurveyRevisionWrittenAsTextGivesItsEightChangesThr
             text.Append({{0, "POINT"}, {5, "7c7"}, {100, "AcDbEntity"}, {8, "LEICA_DISTO_POINT_ENTITY"}, {62, "6"},
                          {6, "ByLayer"}, {100, "AcDbPoint"}, {10, "2.0"}, {20, "2.0"}, {30, "0.0"}});
         },
-        kSurveyModified, kSurveyDeleted, {"7C5_LINE", "7C6_TEXT", "7C7_POINT"}, {"66_POINT", "6A_POINT", "7D_TEXT"});
+        kSurveyModified, kSurveyDeleted, {"7C5_LINE", "7C6_TEXT", "7C7_POINT"}, {"6A_POINT", "7D_TEXT"});
 }
 
 TEST_F(RealDrawingRevisions, ASurveyRevisionMadeThroughTheDatabaseGivesExactlyItsEdits)
