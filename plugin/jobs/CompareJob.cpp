@@ -135,6 +135,7 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
         ShowSaveFailure();
         return false;
     }
+    ResultWait resultWait(showResult);
 
     if (!held.acceptsFiles({&drawing1Name}) || oldDrawing->saveAs(resultPath1.c_str()) != Acad::eOk) {
         ShowSaveFailure();
@@ -147,6 +148,9 @@ bool RunCompareJob(const TCHAR* drawing1Path, const TCHAR* drawing2Path, bool sh
     oldDrawing.reset();
     newDrawing.reset();
     // Still held: what is shown is read from this run's files.
-    if (showResult) ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
+    if (showResult) {
+        ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
+        resultWait.drawResult();
+    }
     return true;
 }

@@ -71,8 +71,44 @@ void WaitIndicator::sayUnrelated() const
     if (m_unrelated) acutPrintf(ModuleString(IDS_DRAWINGS_UNRELATED).c_str(), SettingsFilePath());
 }
 
+namespace {
+
+ResultWait* g_resultWait = nullptr;  // the one under way
+
+}  // namespace
+
+ResultWait::ResultWait(bool showingResult)
+{
+    CWnd* mainWindow = AfxGetMainWnd();
+    if (!mainWindow) return;
+    m_cursor = std::make_unique<CWaitCursor>();
+    g_resultWait = this;
+    if (!showingResult) return;
+    acutPrintf(ModuleString(IDS_OPENING_RESULT).c_str());
+    mainWindow->UpdateWindow();  // the line shows now, not once the result is up
+}
+
+ResultWait::~ResultWait()
+{
+    end();
+}
+
+void ResultWait::drawResult()
+{
+    if (!m_cursor) return;
+    if (CWnd* mainWindow = AfxGetMainWnd()) mainWindow->UpdateWindow();
+}
+
+void ResultWait::end()
+{
+    m_cursor.reset();
+    if (g_resultWait == this) g_resultWait = nullptr;
+}
+
 void ShowJobMessage(const TCHAR* text)
 {
+    // The user is asked: the hourglass would say there is nothing to do.
+    if (g_resultWait) g_resultWait->end();
     if (AfxGetMainWnd()) {
         AfxMessageBox(text ? text : _T(""), MB_OK);
         return;

@@ -29,5 +29,24 @@ private:
     std::unique_ptr<CWaitCursor> m_cursor;
 };
 
+// From the comparison's end until its result is on the screen the host processes no input either:
+// the saves, the opening of both result drawings and their first drawing take seconds for a large
+// pair. Where the host has windows the wait cursor stays up meanwhile and, when the result is to
+// be shown, a line on the command line says what goes on and the result windows are drawn before
+// the wait ends, so that the host never looks idle. A message to the user ends the wait.
+class ResultWait {
+public:
+    explicit ResultWait(bool showingResult);
+    ~ResultWait();
+    ResultWait(const ResultWait&) = delete;
+    ResultWait& operator=(const ResultWait&) = delete;
+    // The result is open: its windows are drawn now, under the wait cursor.
+    void drawResult();
+    void end();
+
+private:
+    std::unique_ptr<CWaitCursor> m_cursor;
+};
+
 // A message of the job for the user: a message box with an OK button where the host has windows.
 void ShowJobMessage(const TCHAR* text);

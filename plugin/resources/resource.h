@@ -31,6 +31,7 @@
 #define IDS_RESULT_MORE_ROWS 111
 #define IDS_DIRECTORY_INVALID 112
 #define IDS_NO_OWN_RESULT_FOLDER 113
+#define IDS_OPENING_RESULT 114
 #define IDS_DIALOG_NEEDS_WINDOW 120
 // The dialogs, the folder mode and the About box.
 #define IDS_LABEL_DRAWING1 130
