@@ -123,6 +123,15 @@ const OptionRow kOptions[] = {
      }},
     {"--types", nullptr, "LIST", "compare only entities of these types in this run (LINE,ARC,...)",
      [](Options& o, const std::string& v, std::string& why) { return ParseTypeList(v, o.choices.types, why); }},
+    {"--match", nullptr, "HOW", "pair entities by handle only, or by geometry too (renumbered drawings), in this run",
+     [](Options& o, const std::string& v, std::string& why) {
+         if (v != "handle" && v != "geometry") {
+             why = "--match takes handle or geometry, not " + v;
+             return false;
+         }
+         o.choices.match = v == "geometry" ? 1 : 0;
+         return true;
+     }},
     {"--brief", "-q", nullptr, "say only \"Drawings A and B differ\" when they do",
      [](Options& o, const std::string&, std::string&) { return o.brief = true; }},
     {"--git", nullptr, nullptr, "take git's external diff words (also when git runs it, or given 7 words)",

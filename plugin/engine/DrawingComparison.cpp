@@ -2,6 +2,7 @@
 
 #include "module/ArxGuards.h"
 #include "engine/EntityComparison.h"
+#include "engine/GeometricPairing.h"
 #include "resultfile/ResultFile.h"
 #include "settings/SettingsStore.h"
 
@@ -73,6 +74,14 @@ bool WriteEntry(const TCHAR* section, int index, const AcDbHandle& handle, int32
     ACHAR handleText[17];
     handle.getIntoAsciiBuffer(handleText, 17);
     return WriteResultEntry(section, index, handleText, EntityTypeName(typeCode), resultFilePath);
+}
+
+bool WritePair(uint64_t oldHandle, uint64_t newHandle, const TCHAR* resultFilePath)
+{
+    ACHAR oldText[17], newText[17];
+    AcDbHandle(oldHandle).getIntoAsciiBuffer(oldText, 17);
+    AcDbHandle(newHandle).getIntoAsciiBuffer(newText, 17);
+    return WriteResultPair(oldText, newText, resultFilePath);
 }
 
 // An iterator over a database's model space, or null when its block table or model space
@@ -305,6 +314,13 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     DeferredResultWrites deferred(resultFilePath);
     WriteOutcome written;
 
+    // Pairing by geometry is asked for; by handle the walk finds each counterpart itself.
+    std::unique_ptr<EntityPairing> pairing;
+    if (ReadPairingMode() == kPairByGeometry) {
+        pairing = std::make_unique<EntityPairing>(oldDatabase, newDatabase, enabledTypes);
+    }
+    ScopedPointerPairing pointers(pairing.get());
+
     SeenHandles seen;
     DifferenceCounters counters;
     ProgressCounter counter(progress, oldDatabase, newDatabase);
@@ -330,7 +346,11 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
             GreyCounterpart(handle, newDatabase, shownByBlock);
             continue;
         }
-        const int status = CompareWithCounterpart(entity, handle, typeCode, newDatabase, &shownByBlock);
+        AcDbHandle counterpart = handle;
+        bool byGeometry = false;
+        const int status = pairing && !pairing->counterpartOf(handle, counterpart, byGeometry)
+                               ? kCompareDeleted
+                               : CompareWithCounterpart(entity, counterpart, typeCode, newDatabase, &shownByBlock);
         if (!entity) continue;
         OpenObject<AcDbEntity> guard(entity);
         switch (status) {
@@ -366,15 +386,26 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         entity->getAcDbHandle(handle);
         if (!IsEnabled(enabledTypes, typeCode)) {
             RecolourEntity(entity.get(), kUnchangedColour, &shownByBlock);
-        } else if (!seen.holds(handle.value())) {
+        } else if (pairing ? !pairing->isPairedNew(handle) : !seen.holds(handle.value())) {
             RecolourEntity(entity.get(), colourAdd, &shownByBlock);
             written.note(WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath));
         }
         // Otherwise it is the counterpart of an old entity, coloured by the first walk already.
     }
     newWalk.reset();
+    // Only a comparison that found entities on one side alone can be one of unrelated drawings;
+    // told before the progress ends, which says it after its own line.
+    if (!pairing && progress && counters.deleted + counters.added > 0 && DrawingsLookUnrelated(oldDatabase, newDatabase)) {
+        progress->drawingsLookUnrelated();
+    }
     counter.finish();
     written.note(WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath));
+    written.note(ForgetResultPairs(resultFilePath));
+    if (pairing) {
+        for (const auto& [oldHandle, newHandle] : pairing->geometricPairs()) {
+            written.note(WritePair(oldHandle, newHandle, resultFilePath));
+        }
+    }
     written.note(deferred.finish());
     return written.answer();
 }

@@ -2,6 +2,7 @@
 
 #include "jobs/DlgWait.h"
 #include "module/ModuleStrings.h"
+#include "settings/SettingsStore.h"
 #include "resources/resource.h"
 
 #include <aced.h>
@@ -43,9 +44,12 @@ WaitIndicator::~WaitIndicator()
             // The saves and the opening of the result come next, still without messages: the main
             // window paints where the wait window was, so the wait does not seem to go on.
             if (CWnd* mainWindow = AfxGetMainWnd()) mainWindow->UpdateWindow();
+            sayUnrelated();
             return;
         }
-        if (!AfxGetMainWnd()) acutPrintf(_T("\n"));
+        // Said once the progress line is done; its own line break ends that line.
+        if (!AfxGetMainWnd() && !m_unrelated) acutPrintf(_T("\n"));
+        sayUnrelated();
     } catch (...) {
     }
 }
@@ -60,6 +64,16 @@ void WaitIndicator::entitiesDone(size_t done, size_t total)
         return;
     }
     if (!AfxGetMainWnd()) acutPrintf(ModuleString(IDS_COMPARING_CONSOLE).c_str(), m_label.c_str(), percent);
+}
+
+void WaitIndicator::drawingsLookUnrelated()
+{
+    m_unrelated = true;
+}
+
+void WaitIndicator::sayUnrelated() const
+{
+    if (m_unrelated) acutPrintf(ModuleString(IDS_DRAWINGS_UNRELATED).c_str(), SettingsFilePath());
 }
 
 namespace {

@@ -16,10 +16,15 @@ public:
     explicit WaitIndicator(const TCHAR* label);
     ~WaitIndicator() override;
     void entitiesDone(size_t done, size_t total) override;
+    // Said on the command line once the wait is over, with the option that would compare them.
+    void drawingsLookUnrelated() override;
 
 private:
+    void sayUnrelated() const;
+
     TString m_label;
     int m_lastPercent = -1;
+    bool m_unrelated = false;
     std::unique_ptr<CDlgWait> m_window;
     std::unique_ptr<CWaitCursor> m_cursor;
 };

@@ -71,6 +71,7 @@
 #define IDS_HYPERLINK_DDE_BUSY 154
 #define IDS_HYPERLINK_NO_ASSOCIATION 155
 #define IDS_HYPERLINK_DLL_NOT_FOUND 156
+#define IDS_DRAWINGS_UNRELATED 157
 
 // ---- Dialog templates and images -------------------------------------------------------------
 #define IDD_DLGCMP 200
