@@ -213,6 +213,8 @@ HANDLE Stage(HANDLE handle, std::vector<std::string> ownNames)
 
     std::string path = (parentPath == "/" ? std::string() : parentPath) + "/" + StagingPrefix(name) +
                        std::string(kTemplateLength, 'X');
+    // Made before the folder: a failed allocation after it would leave the folder behind.
+    auto staged = std::make_unique<HeldDirectory>();
     if (!::mkdtemp(path.data())) return INVALID_HANDLE_VALUE;
     cadposix::FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     // Held from the start: no other writer's clean-up takes it for a dead one's.
@@ -222,12 +224,11 @@ HANDLE Stage(HANDLE handle, std::vector<std::string> ownNames)
         errno = error;
         return INVALID_HANDLE_VALUE;
     }
-    auto* staged = new HeldDirectory;
     staged->folder = std::move(folder);
     staged->path = std::move(path);
     staged->staged = true;
     staged->ownNames = std::move(ownNames);
-    return staged;
+    return staged.release();
 }
 
 // Exchanges the two names; where the folder's name is gone, the staging folder simply takes it.

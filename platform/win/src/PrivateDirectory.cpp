@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -72,10 +73,11 @@ HANDLE Hold(const std::string& given)
         struct stat held {}, named {};
         if (::fstat(folder.get(), &held) != 0) return INVALID_HANDLE_VALUE;
         if (::lstat(path.c_str(), &named) != 0 || !SameFile(held, named)) continue;
-        auto* holding = new HeldDirectory;
-        holding->folder = std::move(folder);
+        // Whole before it takes the descriptor: a failed allocation must not leave the lock held.
+        auto holding = std::make_unique<HeldDirectory>();
         holding->path = path;
-        return holding;
+        holding->folder = std::move(folder);
+        return holding.release();
     }
     return INVALID_HANDLE_VALUE;
 }
