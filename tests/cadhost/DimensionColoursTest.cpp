@@ -1,8 +1,7 @@
 // A dimension in the colours its overrides give it, as the host regenerates it: the dimension line
 // and arrows in DIMCLRD, the extension lines and definition points in DIMCLRE, the text in DIMCLRT;
 // without overrides, its block as the file holds it.
-#include "DrawingSnippets.h"
-#include "HostWindowFixture.h"
+#include "DisplayListFixture.h"
 
 #include <render/AciPalette.h>
 #include <render/DisplayList.h>
@@ -15,32 +14,7 @@ using namespace snippets;
 
 namespace {
 
-class DimensionColoursTest : public ::testing::Test {
-protected:
-    void SetUp() override { hostwindow::Application(); }
-
-    std::unique_ptr<DisplayList> Build(const std::string& dxf)
-    {
-        const std::string path = dir.File("drawing.dxf");
-        fixtures::WriteBytes(path, dxf);
-        database = std::make_unique<AcDbDatabase>(false, false);
-        if (database->readDwgFile(fixtures::T(path).c_str()) != Acad::eOk) return nullptr;
-        return BuildDisplayList(database.get());
-    }
-
-    fixtures::ScratchDir dir;
-    std::unique_ptr<AcDbDatabase> database;
-};
-
-// The colour of the primitive whose box holds the point, or -1 when none is drawn there.
-long ColourAt(const DisplayList& list, double x, double y)
-{
-    for (const Primitive& primitive : list.content.primitives) {
-        const WorldBox& b = primitive.box;
-        if (b.minX - 1e-9 <= x && x <= b.maxX + 1e-9 && b.minY - 1e-9 <= y && y <= b.maxY + 1e-9) return primitive.rgb;
-    }
-    return -1;
-}
+class DimensionColoursTest : public DisplayListFixture {};
 
 std::string Overrides(const std::vector<std::pair<int, int>>& pairs)
 {
