@@ -43,6 +43,7 @@
 #define IDS_PATH_TOO_LONG 170
 #define IDS_NOT_ENOUGH_MEMORY 171
 #define IDS_NOT_ENOUGH_MEMORY_TO_SHOW 172
+#define IDS_DRAWING_MISSING 173
 // The dialogs, the folder mode and the About box.
 #define IDS_LABEL_DRAWING1 130
 #define IDS_LABEL_DRAWING2 131
