@@ -152,7 +152,9 @@ bool WriteLargeDrawing(const std::string& path, size_t entityCount, DrawingKind 
     // come after them; the unrelated drawing's entities start above every handle of the original.
     const unsigned entityHandles = static_cast<unsigned>(entityCount) * 4;
     const unsigned firstAdded = kFirstEntityHandle + entityHandles + 1;
-    const unsigned firstEntity = kind == DrawingKind::kUnrelated ? firstAdded + entityHandles : kFirstEntityHandle;
+    const bool renumbered = kind == DrawingKind::kUnrelated || kind == DrawingKind::kRenumberedRevision;
+    const bool revised = kind == DrawingKind::kRevision || kind == DrawingKind::kRenumberedRevision;
+    const unsigned firstEntity = renumbered ? firstAdded + entityHandles : kFirstEntityHandle;
     const unsigned handSeed = firstEntity + entityHandles + static_cast<unsigned>(entityCount / 100) + 1;
 
     dxf.Text(0, "SECTION");
@@ -203,14 +205,15 @@ bool WriteLargeDrawing(const std::string& path, size_t entityCount, DrawingKind 
     dxf.Text(0, "SECTION");
     dxf.Text(2, "ENTITIES");
     unsigned handle = firstEntity;
-    unsigned added = firstAdded;
+    // The renumbered revision's new lines come after its own entities.
+    unsigned added = renumbered ? firstEntity + entityHandles : firstAdded;
     for (size_t i = 0; i < entityCount; ++i) {
         double x = static_cast<double>(i % 1000) * 10.0 + 0.125;
         const double y = static_cast<double>(i / 1000) * 10.0 + 0.375;
         const std::string_view layer = i % 3 ? "0" : "WALLS";
         // The changed entity of each hundred goes through the five types in turn.
         const size_t hundred = i / 100;
-        const bool changed = kind == DrawingKind::kRevision && i % 100 == hundred % 5;
+        const bool changed = revised && i % 100 == hundred % 5;
         if (changed && hundred % 3 == 0) x += 1.0;
         if (changed && hundred % 3 == 1) {
             handle += i % 5 == 4 ? 4 : 1;  // deleted: its handles stay unused

@@ -11,8 +11,9 @@ namespace bench {
 // Which drawing of a comparison: the original; its revision, in which of every hundred entities
 // one is changed, in turn moved, deleted, or followed by a new line (1% of the entities, a third
 // of them each); or an unrelated drawing of the same shape whose handles are all others, so that
-// against the original every entity is deleted and every one of its own added.
-enum class DrawingKind { kOriginal, kRevision, kUnrelated };
+// against the original every entity is deleted and every one of its own added; or the revision
+// with its entities renumbered the same way, as another program might save it.
+enum class DrawingKind { kOriginal, kRevision, kUnrelated, kRenumberedRevision };
 
 // Writes the drawing to path; false if it cannot be written.
 bool WriteLargeDrawing(const std::string& path, size_t entityCount, DrawingKind kind = DrawingKind::kOriginal);

@@ -282,3 +282,10 @@ bool CommandProcessor::runAll()
     if (!m_atLineStart) show(_T("\n"));
     return m_errors == 0;
 }
+
+LineSource::Status ScriptLines::nextLine(TString& line)
+{
+    if (m_next >= m_lines.size()) return kEnded;
+    line = cadtext::FromUtf8(m_lines[m_next++]);
+    return kLine;
+}

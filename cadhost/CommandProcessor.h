@@ -25,6 +25,17 @@ public:
     virtual Status nextLine(TString& line) = 0;
 };
 
+// A script held in memory, its lines in UTF-8: what a program that drives the console host runs.
+class ScriptLines : public LineSource {
+public:
+    explicit ScriptLines(std::vector<std::string> lines) : m_lines(std::move(lines)) {}
+    Status nextLine(TString& line) override;
+
+private:
+    std::vector<std::string> m_lines;
+    size_t m_next = 0;
+};
+
 // What one command came to, as the host saw it run: how it ended, what it said and which drawings
 // it opened. A script's caller reads this rather than the command line's text. Texts are UTF-8.
 struct CommandOutcome {

@@ -98,6 +98,8 @@ void DrawingView::wheelEvent(QWheelEvent* event)
 {
     const double notches = event->angleDelta().y() / 120.0;
     if (!m_document || notches == 0) return;
+    emit activationWanted();
+    if (!m_document) return;
     const ViewTransform transform(m_document->view());
     if (!transform.isUsable()) return;
     // Each notch forward halves the height; the point under the cursor stays where it is.
@@ -113,6 +115,7 @@ void DrawingView::wheelEvent(QWheelEvent* event)
 void DrawingView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton) {
+        emit activationWanted();
         m_panning = true;
         m_panFrom = event->position();
         setCursor(Qt::ClosedHandCursor);

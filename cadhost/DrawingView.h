@@ -34,6 +34,9 @@ public:
 signals:
     void cursorMoved(QPointF world);
     void pointPicked(QPointF world);
+    // The user works in this view with the wheel or the middle button, which do not activate a
+    // window by themselves as a click does: its document becomes the current one first.
+    void activationWanted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -43,11 +43,13 @@ void DrawingWindows::documentOpened(AcApDocument* document)
     view->setKeyboardTarget(m_keyboardTarget);
     connect(view, &DrawingView::cursorMoved, this, &DrawingWindows::cursorMoved);
     connect(view, &DrawingView::pointPicked, this, &DrawingWindows::pointPicked);
+    connect(view, &DrawingView::activationWanted, this, [this, view] { activate(view); });
 
     QMdiSubWindow* window = m_area->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     const QString path = QString::fromStdString(cadtext::ToUtf8(document->fileName()));
     window->setWindowTitle(QFileInfo(path).fileName());
+    window->setWindowIcon(m_icon);
     window->setToolTip(path);
     window->installEventFilter(this);
     // The window framework finds a document's frame among the area's windows by this.
@@ -83,6 +85,7 @@ void DrawingWindows::documentToBeClosed(AcApDocument* document)
     m_windows.erase(document);
     if (auto* view = qobject_cast<DrawingView*>(window->widget())) view->detachDocument();
     window->close();  // deletes itself; when the user closed it, it is closing already
+    if (m_windows.empty()) emit allClosed();
 }
 
 void DrawingWindows::viewChanged(AcApDocument* document)
@@ -100,6 +103,18 @@ void DrawingWindows::windowActivated(QMdiSubWindow* window)
     if (m_activating || !window) return;
     AcApDocument* document = documentOf(window);
     if (!document) return;
+    if (acDocManager->mdiActiveDocument() != document || acDocManager->curDocument() != document) {
+        acDocManager->activateDocument(document);
+    }
+}
+
+void DrawingWindows::activate(DrawingView* view)
+{
+    AcApDocument* document = view->document();
+    QMdiSubWindow* window = document ? windowOf(document) : nullptr;
+    if (!window) return;
+    // As a click does: the window comes to the front and its document becomes the current one.
+    if (m_area->activeSubWindow() != window) m_area->setActiveSubWindow(window);
     if (acDocManager->mdiActiveDocument() != document || acDocManager->curDocument() != document) {
         acDocManager->activateDocument(document);
     }

@@ -5,6 +5,7 @@
 
 #include <acdocman.h>
 
+#include <QIcon>
 #include <QObject>
 #include <QPointF>
 
@@ -24,6 +25,8 @@ public:
     DrawingView* viewOf(const AcApDocument* document) const;
     QMdiSubWindow* windowOf(const AcApDocument* document) const;
     void setKeyboardTarget(QWidget* target) { m_keyboardTarget = target; }
+    // The host's icon, which each drawing window carries.
+    void setWindowIcon(const QIcon& icon) { m_icon = icon; }
 
     void documentOpened(AcApDocument* document) override;
     void documentActivated(AcApDocument* document) override;
@@ -38,17 +41,21 @@ public:
 signals:
     void cursorMoved(QPointF world);
     void pointPicked(QPointF world);
+    // The last drawing window is gone.
+    void allClosed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void windowActivated(QMdiSubWindow* window);
+    void activate(DrawingView* view);
     AcApDocument* documentOf(const QObject* window) const;
 
     QMdiArea* m_area;
     DisplayListCache& m_displayLists;
     QWidget* m_keyboardTarget = nullptr;
+    QIcon m_icon;
     std::unordered_map<const AcApDocument*, QMdiSubWindow*> m_windows;
     bool m_activating = false;
 };

@@ -5,6 +5,7 @@
 #include "DrawingView.h"
 #include "DrawingWindows.h"
 #include "HostCommands.h"
+#include "HostIcon.h"
 #include "HostMenus.h"
 
 #include <acadauto.h>
@@ -26,6 +27,7 @@
 HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(tr("cadhost"));
+    setWindowIcon(HostIcon());
     createDrawingArea();
     createDockAreas();
     createCommandLine();
@@ -56,6 +58,7 @@ void HostWindow::createDrawingArea()
     m_area->setBackground(QColor(0x5A, 0x62, 0x6C));
     setCentralWidget(m_area);
     m_windows = new DrawingWindows(m_area, m_displayLists, this);
+    m_windows->setWindowIcon(windowIcon());
     connect(m_area, &QMdiArea::subWindowActivated, this, &HostWindow::updateMenus);
     connect(m_windows, &DrawingWindows::pointPicked, this, &HostWindow::pointPicked);
     connect(m_windows, &DrawingWindows::cursorMoved, this, &HostWindow::showCursor);
@@ -138,6 +141,8 @@ void HostWindow::createStatusBar()
     m_coordinates = new QLabel(this);
     m_coordinates->setMinimumWidth(220);
     statusBar()->addPermanentWidget(m_coordinates);
+    // Coordinates belong to a drawing: with none open, none show.
+    connect(m_windows, &DrawingWindows::allClosed, m_coordinates, &QLabel::clear);
 }
 
 void HostWindow::attachToPlatform()

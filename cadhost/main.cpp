@@ -4,6 +4,7 @@
 #include "CommandProcessor.h"
 #include "ConsoleSession.h"
 #include "HostCommands.h"
+#include "HostIcon.h"
 #include "HostWindow.h"
 
 #include <acdocman.h>
@@ -73,6 +74,8 @@ int RunConsole(const std::vector<std::string>& modules, const std::string& scrip
 int RunWindowed(int& argc, char** argv, const std::vector<std::string>& modules, const std::vector<std::string>& drawings)
 {
     QApplication application(argc, argv);
+    // Every window of the host carries its icon, dialogs and message boxes too.
+    QApplication::setWindowIcon(HostIcon());
     HostWindow window;
     window.resize(1280, 860);
     window.show();

@@ -9,9 +9,9 @@ build_dir=${DWGDELTA_BUILD_DIR:-$here/build}
 
 # chromium: the tests open the HTML report of dwgdelta-diff in a real headless browser.
 # xvfb: the X server the window tests run on; libxcb1-dev: the framework asks that server itself
-# whether a window shows yet.
+# whether a window shows yet. parallel: a test runs dwgdelta-diff's shards through GNU parallel.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core chromium
-          libxcb1-dev xvfb)
+          libxcb1-dev xvfb parallel)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,7 +14,10 @@ std::string EntryLine(const Difference& difference)
     const std::string handle = difference.handle.find_first_of(" \t\r\n\"\\") == std::string::npos
                                    ? difference.handle : report::JsonString(difference.handle);
     std::snprintf(line, sizeof line, "  %-6s %-8s ", difference.status.c_str(), handle.c_str());
-    return line + report::ValidUtf8(difference.type) + "\n";
+    std::string text = line + report::ValidUtf8(difference.type);
+    // A counterpart found by geometry has a handle of its own in the new drawing.
+    if (difference.pairedBy == "geometry") text += " (new " + report::JsonString(difference.newHandle) + ", paired by geometry)";
+    return text + "\n";
 }
 
 std::string ChangeLine(const GroupChange& change)

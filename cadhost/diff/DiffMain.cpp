@@ -9,6 +9,7 @@
 #include "DifferencePictures.h"
 #include "DrawingText.h"
 #include "EmptyDrawing.h"
+#include "FolderRun.h"
 #include "GitDiff.h"
 #include "HtmlReport.h"
 #include "Interruption.h"
@@ -71,6 +72,8 @@ struct Options {
     bool acceptLosses = false;
     arx::DwgConverterSettings converter;
     RunChoices choices;
+    FolderJob folders;                                       // -r, --pairs, --merge and their kin
+    std::vector<std::pair<std::string, std::string>> taken;  // each option as given, for the runs of the pairs
 
     // From the words.
     std::string drawing1, drawing2;  // absolute, or /dev/null
@@ -120,6 +123,15 @@ const OptionRow kOptions[] = {
      }},
     {"--types", nullptr, "LIST", "compare only entities of these types in this run (LINE,ARC,...)",
      [](Options& o, const std::string& v, std::string& why) { return ParseTypeList(v, o.choices.types, why); }},
+    {"--match", nullptr, "HOW", "pair entities by handle only, or by geometry too (renumbered drawings), in this run",
+     [](Options& o, const std::string& v, std::string& why) {
+         if (v != "handle" && v != "geometry") {
+             why = "--match takes handle or geometry, not " + v;
+             return false;
+         }
+         o.choices.match = v == "geometry" ? 1 : 0;
+         return true;
+     }},
     {"--brief", "-q", nullptr, "say only \"Drawings A and B differ\" when they do",
      [](Options& o, const std::string&, std::string&) { return o.brief = true; }},
     {"--git", nullptr, nullptr, "take git's external diff words (also when git runs it, or given 7 words)",
@@ -140,6 +152,21 @@ const OptionRow kOptions[] = {
      }},
     {"--accept-losses", nullptr, nullptr, "compare what the DWG converter could read: entities it could not read are warned of, and the exit status says only whether the rest differs",
      [](Options& o, const std::string&, std::string&) { return o.acceptLosses = true; }},
+    {"--recursive", "-r", nullptr, "compare two folder trees DIR1 DIR2: each drawing (*.dwg, *.dxf) of DIR1 with the file of its relative path in DIR2, found without regard to case; drawings only in one are listed",
+     [](Options& o, const std::string&, std::string&) { return o.folders.recursive = true; }},
+    {"--jobs", "-j", "N", "compare N pairs at a time, each in a process of its own (default: one per core)",
+     [](Options& o, const std::string& v, std::string& why) {
+         o.folders.jobsGiven = true;
+         return TakeCount(v, o.folders.jobs, "--jobs", why);
+     }},
+    {"--pairs", nullptr, "FILE", "compare the pairs of a list, NAME<tab>OLD<tab>NEW a line as --list-pairs prints; - for standard input",
+     [](Options& o, const std::string& v, std::string&) { o.folders.pairsFile = v; return true; }},
+    {"--list-pairs", nullptr, nullptr, "print the pairs of -r (and the drawings only in one folder) instead of comparing them",
+     [](Options& o, const std::string&, std::string&) { return o.folders.listPairs = true; }},
+    {"--shard", nullptr, "K/N", "take only the K-th of N parts of the pairs (item i goes to part i mod N + 1)",
+     [](Options& o, const std::string& v, std::string&) { o.folders.shard = v; return true; }},
+    {"--merge", nullptr, "OUT", "join the parts' JSON (the words: --shard runs' --json) into OUT, as one run of all writes it",
+     [](Options& o, const std::string& v, std::string&) { o.folders.merge = v; return true; }},
     {"--verbose", nullptr, nullptr, "the host's command line and the result folder on standard error",
      [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
     {"--version", nullptr, nullptr, "print the version",
@@ -154,9 +181,11 @@ void Usage(std::FILE* to)
                  "usage: dwgdelta-diff%d [OPTION]... DRAWING1 DRAWING2\n"
                  "       dwgdelta-diff%d [OPTION]... PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE\n"
                  "       dwgdelta-diff%d --textconv DRAWING\n"
+                 "       dwgdelta-diff%d [OPTION]... -r DIR1 DIR2 | --pairs FILE   (folders; -j, --shard, --list-pairs)\n"
+                 "       dwgdelta-diff%d --merge OUT PART...\n"
                  "Compares DRAWING1 (old) with DRAWING2 (new) with the dwgdelta plug-in in the headless host;\n"
                  "/dev/null is a drawing without entities. The second form is git's external diff.\n",
-                 CADPLATFORM_RELEASE, CADPLATFORM_RELEASE, CADPLATFORM_RELEASE);
+                 CADPLATFORM_RELEASE, CADPLATFORM_RELEASE, CADPLATFORM_RELEASE, CADPLATFORM_RELEASE, CADPLATFORM_RELEASE);
     for (const OptionRow& row : kOptions) {
         std::string names = row.shortName ? std::string(row.shortName) + ", " + row.name : std::string("    ") + row.name;
         if (row.value) names += std::string(" ") + row.value;
@@ -251,6 +280,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& why)
             return false;
         }
         if (!row->take(options, value, why)) return false;
+        options.taken.emplace_back(row->name, value);
     }
     return true;
 }
@@ -531,6 +561,26 @@ int main(int argc, char** argv)
         std::printf("dwgdelta-diff%d %s (host API release %d, JSON report version %d)\n", CADPLATFORM_RELEASE, kVersion,
                     CADPLATFORM_RELEASE, kJsonReportVersion);
         return std::fflush(stdout) == 0 ? kSame : Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+    }
+    if (options.folders.wanted()) {
+        FolderJob& job = options.folders;
+        job.words = options.words;
+        job.json = options.json;
+        job.html = options.html;
+        job.keep = options.keep;
+        job.module = options.module;
+        job.brief = options.brief;
+        job.verbose = options.verbose;
+        // The comparison's own options go to each pair's run as they came.
+        for (const auto& [name, value] : options.taken) {
+            for (const char* forwarded : {"--ignore", "--types", "--pictures", "--dwg-converter", "--dwg-timeout", "--accept-losses"}) {
+                if (name != forwarded) continue;
+                job.forward.push_back(name);
+                if (!value.empty()) job.forward.push_back(value);
+            }
+        }
+        interruption::RemoveOnSignal();
+        return RunFolderJob(job);
     }
     if (!ReadWords(options, why)) {
         Usage(stderr);

@@ -1,6 +1,7 @@
 #include "DifferenceList.h"
 
 #include "engine/EntityTypeCatalogue.h"
+#include "engine/GeometricPairing.h"
 #include "resultfile/ResultFile.h"
 
 #include <dbmain.h>
@@ -57,6 +58,11 @@ bool ListDifferences(const std::string& drawing1, const std::string& drawing2, c
             difference.handle = cadtext::ToUtf8(row.handle);
             difference.type = cadtext::ToUtf8(row.typeName);
             difference.status = cadtext::ToUtf8(row.status);
+            if (row.status == RESULT_SECTION_DIFF) {
+                const TString counterpart = ReadResultPair(row.handle.c_str(), resultFile.c_str());
+                difference.pairedBy = counterpart.empty() ? "handle" : "geometry";
+                difference.newHandle = counterpart.empty() ? difference.handle : cadtext::ToUtf8(counterpart);
+            }
             list.differences.push_back(std::move(difference));
         }
     }
@@ -67,10 +73,17 @@ bool ListDifferences(const std::string& drawing1, const std::string& drawing2, c
     if (!oldDrawing) return false;
     std::unique_ptr<AcDbDatabase> newDrawing = ReadDrawing(drawing2, why);
     if (!newDrawing) return false;
+    // Entities paired by geometry point at objects numbered apart: what changed is judged through
+    // the same pairing the comparison made.
+    std::unique_ptr<EntityPairing> pairing;
+    bool anyByGeometry = false;
+    for (const Difference& difference : list.differences) anyByGeometry = anyByGeometry || difference.pairedBy == "geometry";
+    if (anyByGeometry) pairing = std::make_unique<EntityPairing>(oldDrawing.get(), newDrawing.get(), BuildEnabledTypeSet());
+    ScopedPointerPairing pointers(pairing.get());
     for (Difference& difference : list.differences) {
         if (difference.status != "DIFF") continue;
         AcDbObjectId oldId, newId;
-        if (!IdOf(*oldDrawing, difference.handle, oldId) || !IdOf(*newDrawing, difference.handle, newId)) continue;
+        if (!IdOf(*oldDrawing, difference.handle, oldId) || !IdOf(*newDrawing, difference.newHandle, newId)) continue;
         difference.changesListed = ListEntityChanges(oldId, newId, difference.changes) == kCompareModified;
     }
     return true;

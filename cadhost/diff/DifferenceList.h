@@ -16,6 +16,10 @@ struct Difference {
     // For DIFF: what changed; changesListed is false when the engine could not list them.
     std::vector<GroupChange> changes;
     bool changesListed = false;
+    // For DIFF: how the counterpart was found, "handle" or "geometry", and its handle in the new
+    // drawing (the same handle when paired by handle).
+    std::string pairedBy;
+    std::string newHandle;
 };
 
 // Entities of one type that the DWG converter read from a drawing but could not carry into it:

@@ -86,7 +86,7 @@ DifferencePicture DifferencePictures::picture(const Difference& difference)
     DifferencePicture picture;
     if (!m_oldList || !m_newList) return picture;
     const WorldBox oldBox = difference.status != "ADD" ? BoxOf(*m_old, *m_oldList, difference.handle) : WorldBox();
-    const WorldBox newBox = difference.status != "DELETE" ? BoxOf(*m_new, *m_newList, difference.handle) : WorldBox();
+    const WorldBox newBox = difference.status != "DELETE" ? BoxOf(*m_new, *m_newList, difference.newHandle.empty() ? difference.handle : difference.newHandle) : WorldBox();
     WorldBox box = oldBox;
     box.add(newBox);
     WorldBox extents = m_oldList->extents;

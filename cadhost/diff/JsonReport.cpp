@@ -94,6 +94,9 @@ std::string JsonReport(const DifferenceList& list)
         out += "    {\"handle\": " + JsonString(difference.handle) + ", \"type\": " + JsonString(difference.type) +
                ", \"status\": " + JsonString(difference.status);
         if (difference.status == "DIFF") {
+            if (!difference.pairedBy.empty()) {
+                out += ", \"paired_by\": " + JsonString(difference.pairedBy) + ", \"new_handle\": " + JsonString(difference.newHandle);
+            }
             if (!difference.changesListed) {
                 out += ", \"changes\": null";
             } else {

@@ -7,21 +7,6 @@
 
 namespace {
 
-class ScriptLines : public LineSource {
-public:
-    explicit ScriptLines(std::vector<std::string> lines) : m_lines(std::move(lines)) {}
-    Status nextLine(TString& line) override
-    {
-        if (m_next >= m_lines.size()) return kEnded;
-        line = cadtext::FromUtf8(m_lines[m_next++]);
-        return kLine;
-    }
-
-private:
-    std::vector<std::string> m_lines;
-    size_t m_next = 0;
-};
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');

@@ -129,6 +129,7 @@ bool PrepareRunModule(const std::string& module, const RunChoices& choices, RunF
         WriteSettingInt(SETTING_COLOR, ignore.colour ? 1 : 0);
         WriteSettingInt(SETTING_LINETYPE, ignore.linetype ? 1 : 0);
     }
+    if (choices.match >= 0) WriteSettingInt(SETTING_MATCH, choices.match);
     if (!choices.resultBase.empty()) WriteSetting(SETTING_TEMPPATH, cadtext::FromUtf8(choices.resultBase).c_str());
     if (!choices.types.empty()) {
         std::string names;
@@ -141,6 +142,7 @@ bool PrepareRunModule(const std::string& module, const RunChoices& choices, RunF
     if ((choices.ignoreGiven && (read.layer != choices.ignore.layer || read.textHeight != choices.ignore.textHeight ||
                                  read.zAxis != choices.ignore.zAxis || read.colour != choices.ignore.colour ||
                                  read.linetype != choices.ignore.linetype)) ||
+        (choices.match >= 0 && ReadSettingInt(SETTING_MATCH, kDefaultMatch) != choices.match) ||
         (!choices.types.empty() && types != choices.types &&
          !(types.empty() && static_cast<int>(choices.types.size()) == SelectableTypeCount()))) {
         why = "cannot write the run's settings file " + settings;

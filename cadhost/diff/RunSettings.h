@@ -16,7 +16,8 @@ struct RunChoices {
     IgnoreOptions ignore;            // with ignoreGiven: exactly these for the run
     std::vector<std::string> types;  // the catalogue's names; empty: as the settings have them
     std::string resultBase;          // the result base folder (TempPath) of the run; empty: the user's
-    bool any() const { return ignoreGiven || !types.empty() || !resultBase.empty(); }
+    int match = -1;                  // MATCH of the run (0 by handle, 1 by geometry too); -1: the user's
+    bool any() const { return ignoreGiven || !types.empty() || !resultBase.empty() || match >= 0; }
 };
 
 // "layer,color": the options named are on, the others off; "none" turns all off, "all" on.

@@ -1,6 +1,7 @@
 #include "DisplayListBuilder.h"
 
 #include "AciPalette.h"
+#include "DimensionColours.h"
 #include "DisplayList.h"
 #include "EntityData.h"
 #include "EntityGeometry.h"
@@ -168,6 +169,10 @@ private:
     PrimitiveList& contentOf(uint32_t owner);
     void addEntity(const EntityData& entity, uint32_t owner);
     void addReference(const EntityData& reference, uint32_t owner, const StatedColour& colour);
+    void addDimension(const EntityData& dimension, uint32_t owner, const StatedColour& colour);
+    bool placesText(const std::basic_string<ACHAR>& blockName);
+    void addRegeneratedDimension(const EntityData& dimension, uint32_t owner, const StatedColour& colour,
+                                 const DimensionColours& overrides);
     void addAttributes(const EntityData& reference, uint32_t owner, const StatedColour& colour);
     void placeBlock(uint32_t block, const std::vector<QTransform>& copies, uint32_t owner, const StatedColour& colour);
     void copyOut(const BlockPlacement& placement, PrimitiveList& target) const;
@@ -195,6 +200,7 @@ private:
     std::vector<BlockState> m_blockStates;
     std::unordered_map<QString, uint32_t> m_blockByName;  // kNoBlock: no block of that name
     std::vector<uint32_t> m_unread;
+    std::unordered_map<QString, bool> m_placesText;  // by block name: the arrowheads of every dimension
     size_t m_skipped = 0;
     // The attributes of the top-level reference being added, when they were read side by side.
     const std::vector<EntityData>* m_fetchedAttributes = nullptr;
@@ -504,15 +510,99 @@ void Builder::addEntity(const EntityData& entity, uint32_t owner)
         return;
     }
     if (type == QLatin1String("DIMENSION")) {
-        // A dimension is drawn by its block, which holds its lines, arrows and text in place.
-        const uint32_t placed = blockIndex(entity.rawText(2));
-        if (owner == kNoBlock) readPendingBlocks();
-        if (placed != kNoBlock) placeBlock(placed, {QTransform()}, owner, colour);
-        else ++m_skipped;
+        addDimension(entity, owner, colour);
         return;
     }
     PrimitiveWriter out(contentOf(owner), colour);
     if (!AddEntityGeometry(entity, out, inBlock)) ++m_skipped;
+}
+
+// A dimension is drawn by its block, which holds its lines, arrows and text in place.
+void Builder::addDimension(const EntityData& dimension, uint32_t owner, const StatedColour& colour)
+{
+    const DimensionColours overrides = ReadDimensionColours(dimension);
+    if (overrides.any()) {
+        addRegeneratedDimension(dimension, owner, colour, overrides);
+        return;
+    }
+    const uint32_t placed = blockIndex(dimension.rawText(2));
+    if (owner == kNoBlock) readPendingBlocks();
+    if (placed != kNoBlock) placeBlock(placed, {QTransform()}, owner, colour);
+    else ++m_skipped;
+}
+
+// Whether the block holds a text: in a dimension's block, the dimension's text made a block.
+bool Builder::placesText(const std::basic_string<ACHAR>& blockName)
+{
+    const QString key = NameKey(blockName);
+    auto known = m_placesText.find(key);
+    if (known != m_placesText.end()) return known->second;
+    bool& holds = m_placesText[key];
+    holds = false;
+    AcDbBlockTableRecord* rawRecord = nullptr;
+    if (!m_blockTable || blockName.empty() || m_blockTable->getAt(blockName.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) {
+        return false;
+    }
+    AcDbObjectPointer<AcDbBlockTableRecord> record;
+    record.acquire(rawRecord);
+    AcDbBlockTableRecordIterator* rawIterator = nullptr;
+    record->newIterator(rawIterator);
+    std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
+    for (; it && !it->done(); it->step()) {
+        AcDbObjectId id;
+        ads_name name;
+        if (it->getEntityId(id) != Acad::eOk || acdbGetAdsName(name, id) != RTNORM) continue;
+        const EntityData entity(name);
+        if (IsText(entity.type())) return holds = true;
+    }
+    return false;
+}
+
+// A dimension whose overrides colour it: the host would regenerate its block in their colours, so
+// each entity of the block is drawn here, for this dimension alone, in the colour its part takes.
+void Builder::addRegeneratedDimension(const EntityData& dimension, uint32_t owner, const StatedColour& colour,
+                                      const DimensionColours& overrides)
+{
+    const std::basic_string<ACHAR> name = dimension.rawText(2);
+    AcDbBlockTableRecord* rawRecord = nullptr;
+    if (!m_blockTable || name.empty() || m_blockTable->getAt(name.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) {
+        ++m_skipped;
+        return;
+    }
+    std::vector<AcDbObjectId> ids;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> record;
+        record.acquire(rawRecord);
+        AcDbBlockTableRecordIterator* rawIterator = nullptr;
+        record->newIterator(rawIterator);
+        std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
+        for (; it && !it->done(); it->step()) {
+            AcDbObjectId id;
+            if (it->getEntityId(id) == Acad::eOk) ids.push_back(id);
+        }
+    }
+    for (const AcDbObjectId& id : ids) {
+        ads_name partName;
+        if (acdbGetAdsName(partName, id) != RTNORM) continue;
+        const EntityData part(partName);
+        if (!part.isValid() || part.integer(60) == 1) continue;
+        const bool reference = part.type() == QLatin1String("INSERT");
+        ColourGroups groups = ColourGroupsOf(part);
+        const int index = overrides.of(dimension, part, reference && placesText(part.rawText(2)));
+        if (index != DimensionColours::kNone) {
+            groups.trueColour = false;
+            groups.index = index;
+        }
+        StatedColour partColour = colourOf(groups, true).placedBy(colour);
+        if (reference) {
+            // Regenerated, an arrowhead's or a text's block is all in the part's colour.
+            partColour.forced = index != DimensionColours::kNone;
+            addReference(part, owner, partColour);
+            continue;
+        }
+        PrimitiveWriter out(contentOf(owner), partColour);
+        AddEntityGeometry(part, out, true);
+    }
 }
 
 // Without a prepared entity, `entity` is its data list; a prepared one needs none.

@@ -96,6 +96,9 @@ bool SmallerThanAPixel(const WorldBox& box, double scale)
 // stand for more copies than any window can show.
 constexpr size_t kMostPlacedPrimitives = 4'000'000;
 constexpr size_t kMostPlacements = 1'000'000;
+// The most pattern segments one frame draws: hatches over a whole site, seen whole, stand for more
+// lines than the window has pixels; those past it wait for a closer view.
+constexpr size_t kMostPatternSegmentsPerFrame = 1'000'000;
 
 // What tells two placements apart: the same block placed the same way in the same colour draws
 // the same pixels, so it is drawn once a frame however many paths through the blocks lead to it.
@@ -180,6 +183,19 @@ void DrawingRenderer::gather(const PrimitiveList& content, uint32_t index, const
             const QPointF next = centre + u * std::cos(t) + v * std::sin(t);
             addSegment(previous, next, primitive.rgb, view, batch);
             previous = next;
+        }
+        break;
+    }
+    case PrimitiveKind::kSegments: {
+        const size_t segments = primitive.count / 2;
+        if (m_statistics.patternSegments + segments > kMostPatternSegmentsPerFrame) {
+            m_statistics.patternSegmentsLeftOut += segments;
+            break;
+        }
+        m_statistics.patternSegments += segments;
+        for (uint32_t i = primitive.first; i + 1 < primitive.first + primitive.count; i += 2) {
+            if (points[i] == points[i + 1]) dot(points[i], primitive.rgb, view);  // a dot of the pattern
+            else addSegment(points[i], points[i + 1], primitive.rgb, view, batch);
         }
         break;
     }

@@ -31,6 +31,8 @@ public:
         size_t dots = 0;
         size_t placementsDrawn = 0;     // blocks drawn from their definitions, nested ones included
         size_t placementsLeftOut = 0;   // past the most one frame draws
+        size_t patternSegments = 0;     // of pattern hatches
+        size_t patternSegmentsLeftOut = 0;  // past the most one frame draws
     };
 
     // Paints into the image, which has the view's size in pixels. Highlighted: entity indices.

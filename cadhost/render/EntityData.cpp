@@ -10,6 +10,13 @@ EntityData::EntityData(const ads_name name)
     m_type = text(0);
 }
 
+bool EntityData::getName(ads_name name) const
+{
+    if (!m_list) return false;
+    ads_name_set(m_name, name);
+    return true;
+}
+
 const resbuf* EntityData::find(int code, const resbuf* from) const
 {
     for (const resbuf* item = from ? from->rbnext : m_list.get(); item; item = item->rbnext) {

@@ -25,6 +25,8 @@ public:
     AcGeVector3d normal() const;
 
     const resbuf* items() const { return m_list.get(); }
+    // The entity's name, for the lists it was not read with (its extended data); false when it has none.
+    bool getName(ads_name name) const;
     const resbuf* find(int code, const resbuf* from = nullptr) const;
 
     // Values of one item, whatever kind of number it holds.

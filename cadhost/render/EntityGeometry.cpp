@@ -3,6 +3,7 @@
 #include "CurveSampling.h"
 #include "EntityData.h"
 #include "HatchBoundary.h"
+#include "HatchPattern.h"
 #include "ObjectCoordinates.h"
 #include "PrimitiveList.h"
 #include "SplineSampling.h"
@@ -389,10 +390,23 @@ bool AddFace(const EntityData& e, PrimitiveWriter& out, bool)
     return true;
 }
 
+// A pattern hatch gives at most this many segments; a denser one shows its boundary.
+constexpr size_t kMostPatternSegments = 200'000;
+
 bool AddHatch(const EntityData& e, PrimitiveWriter& out, bool)
 {
-    std::vector<std::vector<QPointF>> loops = HatchBoundaryLoops(e);
+    QTransform plane;
+    std::vector<std::vector<QPointF>> loops = HatchBoundaryLoopsInPlane(e, plane);
     const bool filled = (e.integer(70) & 1) || e.integer(450) == 1;  // solid, or a gradient
+    std::vector<QPointF> pattern;
+    if (!filled && HatchPatternSegments(e, loops, kMostPatternSegments, pattern)) {
+        for (QPointF& p : pattern) p = plane.map(p);
+        out.segments(pattern, 0, pattern.size());
+        return true;
+    }
+    for (std::vector<QPointF>& loop : loops) {
+        for (QPointF& p : loop) p = plane.map(p);
+    }
     if (filled) {
         out.fill(loops);
         return true;

@@ -201,12 +201,22 @@ bool ReadEdgeLoop(Cursor& c, std::vector<QPointF>& ring)
 
 std::vector<std::vector<QPointF>> HatchBoundaryLoops(const EntityData& hatch)
 {
+    QTransform plane;
+    std::vector<std::vector<QPointF>> loops = HatchBoundaryLoopsInPlane(hatch, plane);
+    for (std::vector<QPointF>& ring : loops) {
+        for (QPointF& p : ring) p = plane.map(p);
+    }
+    return loops;
+}
+
+std::vector<std::vector<QPointF>> HatchBoundaryLoopsInPlane(const EntityData& hatch, QTransform& plane)
+{
     std::vector<std::vector<QPointF>> loops;
+    const ObjectCoordinates ocs(hatch.normal());
+    plane = ocs.plane(hatch.point(10).z);
     const resbuf* countItem = hatch.find(91);
     if (!countItem) return loops;
     const int loopCount = EntityData::IntegerOf(countItem);
-    const ObjectCoordinates ocs(hatch.normal());
-    const QTransform plane = ocs.plane(hatch.point(10).z);
     Cursor c(countItem->rbnext);
     for (int i = 0; i < loopCount; ++i) {
         int flags = 0;
@@ -220,7 +230,6 @@ std::vector<std::vector<QPointF>> HatchBoundaryLoops(const EntityData& hatch)
             }
         }
         if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
-        for (QPointF& p : ring) p = plane.map(p);
         loops.push_back(std::move(ring));
     }
     return loops;

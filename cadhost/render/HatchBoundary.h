@@ -3,9 +3,14 @@
 #pragma once
 
 #include <QPointF>
+#include <QTransform>
 
 #include <vector>
 
 class EntityData;
 
 std::vector<std::vector<QPointF>> HatchBoundaryLoops(const EntityData& hatch);
+
+// The same loops in the hatch's own plane (where its pattern lines are given), and the plane's
+// map to world coordinates.
+std::vector<std::vector<QPointF>> HatchBoundaryLoopsInPlane(const EntityData& hatch, QTransform& plane);

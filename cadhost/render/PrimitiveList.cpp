@@ -39,10 +39,11 @@ StatedColour StatedColour::placedBy(const StatedColour& reference) const
 {
     StatedColour placed = *this;
     if (visibilityLayer == kReferenceLayer) placed.visibilityLayer = reference.visibilityLayer;
-    if (kind == kByBlock) {
+    if (kind == kByBlock || reference.forced) {
         placed.kind = reference.kind;
         placed.rgb = reference.rgb;
         placed.colourLayer = reference.colourLayer;
+        placed.forced = forced || reference.forced;
     } else if (kind == kLayerColour && colourLayer == kReferenceLayer) {
         // By layer on layer 0: the layer the reference lies on.
         placed.colourLayer = reference.visibilityLayer;
@@ -102,6 +103,7 @@ void PrimitiveList::appendPlaced(const PrimitiveList& block, size_t first, size_
         const StatedColour colour = block.colours[i].placedBy(reference);
         switch (placed.kind) {
         case PrimitiveKind::kPolyline:
+        case PrimitiveKind::kSegments:
         case PrimitiveKind::kPoint: {
             const uint32_t first = static_cast<uint32_t>(points.size());
             for (uint32_t p = placed.first; p < placed.first + placed.count; ++p) points.push_back(transform.map(block.points[p]));
@@ -183,6 +185,27 @@ void PrimitiveWriter::polyline(const std::vector<QPointF>& points, bool closed)
     m_target.points.insert(m_target.points.end(), points.begin(), points.end());
     primitive.box = PointsBox(m_target.points, primitive.first, primitive.count);
     add(primitive);
+}
+
+void PrimitiveWriter::segments(const std::vector<QPointF>& ends, size_t from, size_t to)
+{
+    constexpr size_t kSegmentsPerPrimitive = 256;
+    to = std::min(to, ends.size()) & ~size_t(1);
+    for (size_t at = from; at < to; at += 2 * kSegmentsPerPrimitive) {
+        const size_t end = std::min(to, at + 2 * kSegmentsPerPrimitive);
+        Primitive primitive;
+        primitive.kind = PrimitiveKind::kSegments;
+        primitive.first = static_cast<uint32_t>(m_target.points.size());
+        for (size_t i = at; i < end; i += 2) {
+            if (!IsFinite(ends[i]) || !IsFinite(ends[i + 1])) continue;
+            m_target.points.push_back(ends[i]);
+            m_target.points.push_back(ends[i + 1]);
+        }
+        primitive.count = static_cast<uint32_t>(m_target.points.size()) - primitive.first;
+        if (primitive.count == 0) continue;
+        primitive.box = PointsBox(m_target.points, primitive.first, primitive.count);
+        add(primitive);
+    }
 }
 
 void PrimitiveWriter::arc(QPointF centre, QPointF u, QPointF v, double t0, double t1)

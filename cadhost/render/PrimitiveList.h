@@ -27,8 +27,11 @@ struct StatedColour {
     uint32_t rgb = 0xFFFFFF;
     int32_t colourLayer = kReferenceLayer;
     int32_t visibilityLayer = kReferenceLayer;  // whose on/off state decides whether it is drawn
+    // The colour of a regenerated dimension's part: what the part's block states gives way to it.
+    bool forced = false;
 
-    // The colour of an entity of a block as the reference (itself resolved this far) places it.
+    // The colour of an entity of a block as the reference (itself resolved this far) places it:
+    // by block, or whatever it is when the reference's colour is forced, the reference's.
     StatedColour placedBy(const StatedColour& reference) const;
 };
 
@@ -55,6 +58,7 @@ enum class PrimitiveKind : uint8_t {
     kPoint,     // points[first]
     kRay,       // points[first]: origin, [first + 1]: direction; from the origin on
     kXline,     // the same, both ways
+    kSegments,  // points[first, first + count): pairs, each a segment of its own (a hatch's pattern)
 };
 
 struct Primitive {
@@ -96,6 +100,9 @@ public:
 
     void line(QPointF from, QPointF to);
     void polyline(const std::vector<QPointF>& points, bool closed);
+    // Segments given by pairs of ends, [from, to), as primitives of some hundred segments each, so
+    // that what lies outside a window is passed over a primitive at a time.
+    void segments(const std::vector<QPointF>& ends, size_t from, size_t to);
     void arc(QPointF centre, QPointF u, QPointF v, double t0, double t1);
     void fill(const std::vector<std::vector<QPointF>>& rings);
     void text(const QString& text, const TextFrame& frame, double advance);

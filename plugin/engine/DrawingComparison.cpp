@@ -2,6 +2,7 @@
 
 #include "module/ArxGuards.h"
 #include "engine/EntityComparison.h"
+#include "engine/GeometricPairing.h"
 #include "resultfile/ResultFile.h"
 #include "settings/SettingsStore.h"
 
@@ -75,6 +76,14 @@ bool WriteEntry(const TCHAR* section, int index, const AcDbHandle& handle, int32
     return WriteResultEntry(section, index, handleText, EntityTypeName(typeCode), resultFilePath);
 }
 
+bool WritePair(uint64_t oldHandle, uint64_t newHandle, const TCHAR* resultFilePath)
+{
+    ACHAR oldText[17], newText[17];
+    AcDbHandle(oldHandle).getIntoAsciiBuffer(oldText, 17);
+    AcDbHandle(newHandle).getIntoAsciiBuffer(newText, 17);
+    return WriteResultPair(oldText, newText, resultFilePath);
+}
+
 // An iterator over a database's model space, or null when its block table or model space
 // cannot be opened.
 std::unique_ptr<AcDbBlockTableRecordIterator> ModelSpaceIterator(AcDbDatabase* database)
@@ -89,10 +98,10 @@ std::unique_ptr<AcDbBlockTableRecordIterator> ModelSpaceIterator(AcDbDatabase* d
     return std::unique_ptr<AcDbBlockTableRecordIterator>(iterator);
 }
 
-// One definition's entities take the colour; the definitions its references name join the work
-// list unless this recolouring has met them already. Closes the record.
+// One definition's entities take the colour, a dimension's overrides too; the definitions its
+// references name join the work list unless they were met already. Closes the record.
 void RecolourOneDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex,
-                           std::set<AcDbObjectId>& met, std::vector<AcDbObjectId>& pending)
+                           BlockDefinitionSet& met, std::vector<AcDbObjectId>& pending)
 {
     OpenObject<AcDbBlockTableRecord> record(blockDefinition);
     AcDbBlockTableRecordIterator* raw = nullptr;
@@ -100,16 +109,36 @@ void RecolourOneDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 
     record.reset();
     std::unique_ptr<AcDbBlockTableRecordIterator> iterator(raw);
     if (!iterator) return;
+    AcCmColor colour;
+    colour.setColorIndex(colourIndex);
     for (; !iterator->done(); iterator->step(true, true)) {
         OpenObject<AcDbEntity> entity;
         // An entity that cannot be opened keeps its colour; the rest of the block goes on.
         if (iterator->getEntity(entity.out(), AcDb::kForWrite, false) != Acad::eOk) continue;
+        // A nested reference's attributes are its sub-entities and take the colour with it.
         entity->setColorIndex(colourIndex, true);
+        if (AcDbDimension* dimension = AcDbDimension::cast(entity.get())) {
+            // Its lines and text follow the overrides, whatever its style gives them.
+            dimension->setDimclrd(colour);
+            dimension->setDimclre(colour);
+            dimension->setDimclrt(colour);
+            continue;
+        }
         AcDbBlockReference* reference = AcDbBlockReference::cast(entity.get());
         if (!reference) continue;
         const AcDbObjectId nested = reference->blockTableRecord();
         if (!nested.isNull() && met.insert(nested).second) pending.push_back(nested);
     }
+}
+
+// The new drawing's entity of the handle, when there is one, shows grey.
+void GreyCounterpart(const AcDbHandle& handle, AcDbDatabase* newDatabase, BlockDefinitionSet& shownByBlock)
+{
+    AcDbObjectId id;
+    if (newDatabase->getAcDbObjectId(id, false, handle, 0) != Acad::eOk) return;
+    OpenObject<AcDbEntity> counterpart;
+    if (acdbOpenAcDbEntity(counterpart.out(), id, AcDb::kForWrite, false) != Acad::eOk) return;
+    RecolourEntity(counterpart.get(), kUnchangedColour, &shownByBlock);
 }
 
 size_t ModelSpaceCount(AcDbDatabase* database)
@@ -159,11 +188,18 @@ private:
 // many paths lead to it (a definition that inserts the next one twice, 30 deep, has 2^30), and one
 // that holds a reference to itself is not entered again. The definitions still to walk wait in a
 // list, not on the stack, so that a chain of any depth is walked in the same stack.
-void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex)
+void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex, BlockDefinitionSet* walked)
 {
     if (!blockDefinition) return;
+    BlockDefinitionSet local;
+    BlockDefinitionSet& met = walked ? *walked : local;
     // By identifier: the block records of a release-12 drawing have no handles.
-    std::set<AcDbObjectId> met = {blockDefinition->objectId()};
+    const AcDbObjectId first = blockDefinition->objectId();
+    if (walked && met.count(first)) {
+        blockDefinition->close();
+        return;
+    }
+    met.insert(first);
     std::vector<AcDbObjectId> pending;
     RecolourOneDefinition(blockDefinition, colourIndex, met, pending);
     while (!pending.empty()) {
@@ -176,11 +212,15 @@ void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt1
     }
 }
 
-void RecolourEntity(AcDbEntity* entity, Adesk::UInt16 colourIndex)
+// A block definition is shared by every reference to it, whatever their statuses, so its entities
+// show by block and each reference carries its own status colour: one definition shows every
+// reference in its own. Colour by block holds on any layer, so an entity of the block on a layer
+// of its own or with a colour of its own shows the reference's status too, and one on a layer that
+// is off stays hidden.
+void RecolourEntity(AcDbEntity* entity, Adesk::UInt16 colourIndex, BlockDefinitionSet* shownByBlock)
 {
     if (!entity) return;
     if (AcDbBlockReference* reference = AcDbBlockReference::cast(entity)) {
-        // The attributes and the block's entities take the colour; the reference keeps its own.
         std::unique_ptr<AcDbObjectIterator> attributes(reference->attributeIterator());
         for (attributes->start(); !attributes->done(); attributes->step(false, true)) {
             const AcDbObjectId id = attributes->objectId();
@@ -190,9 +230,11 @@ void RecolourEntity(AcDbEntity* entity, Adesk::UInt16 colourIndex)
             attribute->setColorIndex(colourIndex, true);
         }
         attributes.reset();
+        // Itself only: an attribute that could not be opened above keeps its colour.
+        reference->setColorIndex(colourIndex, false);
         AcDbBlockTableRecord* definition = nullptr;
         if (acdbOpenObject(definition, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk) {
-            RecolourBlockDefinition(definition, colourIndex);
+            RecolourBlockDefinition(definition, AcDb::kColorByBlock, shownByBlock);
         }
         return;
     }
@@ -226,7 +268,7 @@ void RecolourLayers(AcDbDatabase* database, const AcCmColor& colour)
 }
 
 int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_t typeCode,
-                           AcDbDatabase* newDatabase)
+                           AcDbDatabase* newDatabase, BlockDefinitionSet* shownByBlock)
 {
     if (!entity || handle.isNull() || !newDatabase) return kCompareNotComparable;
     AcDbObjectId counterpartId;
@@ -239,7 +281,8 @@ int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_
     if (acdbOpenAcDbEntity(counterpart, counterpartId, AcDb::kForWrite, false) != Acad::eOk) return kCompareDeleted;
 
     if (counterpart->isA() != entity->isA()) {
-        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)));
+        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)),
+                       shownByBlock);
         counterpart->close();
         return kCompareModified;
     }
@@ -247,10 +290,12 @@ int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_
     const int result = CompareEntities(entity, counterpart, typeCode);
     OpenObject<AcDbEntity> counterpartGuard(counterpart);
     if (!entity || !counterpart) return kCompareNotComparable;
-    if (result == kCompareEqual) {
-        RecolourEntity(counterpart, kUnchangedColour);
-    } else if (result == kCompareModified) {
-        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)));
+    if (result == kCompareModified) {
+        RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)),
+                       shownByBlock);
+    } else {
+        // Unchanged, or not to be told apart: no difference is recorded, so none may show.
+        RecolourEntity(counterpart, kUnchangedColour, shownByBlock);
     }
     return result;
 }
@@ -269,6 +314,13 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     DeferredResultWrites deferred(resultFilePath);
     WriteOutcome written;
 
+    // Pairing by geometry is asked for; by handle the walk finds each counterpart itself.
+    std::unique_ptr<EntityPairing> pairing;
+    if (ReadPairingMode() == kPairByGeometry) {
+        pairing = std::make_unique<EntityPairing>(oldDatabase, newDatabase, enabledTypes);
+    }
+    ScopedPointerPairing pointers(pairing.get());
+
     SeenHandles seen;
     DifferenceCounters counters;
     ProgressCounter counter(progress, oldDatabase, newDatabase);
@@ -276,6 +328,8 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
     const auto colourDelete = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORDELETE, kDefaultColorDelete));
     const auto colourModify = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify));
     const auto colourAdd = static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORADD, kDefaultColorAdd));
+    // Of both drawings: identifiers name their database.
+    BlockDefinitionSet shownByBlock;
 
     for (; !oldWalk->done(); oldWalk->step(true, true)) {
         counter.step();
@@ -286,24 +340,32 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         seen.add(handle.value());
         const int32_t typeCode = ClassifyEntity(entity);
         if (!IsEnabled(enabledTypes, typeCode)) {
-            RecolourEntity(entity, kUnchangedColour);
+            RecolourEntity(entity, kUnchangedColour, &shownByBlock);
             entity->close();
+            // The second walk passes over its counterpart as seen, whatever its type.
+            GreyCounterpart(handle, newDatabase, shownByBlock);
             continue;
         }
-        const int status = CompareWithCounterpart(entity, handle, typeCode, newDatabase);
+        AcDbHandle counterpart = handle;
+        bool byGeometry = false;
+        const int status = pairing && !pairing->counterpartOf(handle, counterpart, byGeometry)
+                               ? kCompareDeleted
+                               : CompareWithCounterpart(entity, counterpart, typeCode, newDatabase, &shownByBlock);
         if (!entity) continue;
         OpenObject<AcDbEntity> guard(entity);
         switch (status) {
-        case kCompareEqual: RecolourEntity(entity, kUnchangedColour); break;
         case kCompareModified:
-            RecolourEntity(entity, colourModify);
+            RecolourEntity(entity, colourModify, &shownByBlock);
             written.note(WriteEntry(RESULT_SECTION_DIFF, counters.diff++, handle, typeCode, resultFilePath));
             break;
         case kCompareDeleted:
-            RecolourEntity(entity, colourDelete);
+            RecolourEntity(entity, colourDelete, &shownByBlock);
             written.note(WriteEntry(RESULT_SECTION_DELETE, counters.deleted++, handle, typeCode, resultFilePath));
             break;
-        default: break;
+        default:
+            // Unchanged, or not to be told apart (its counterpart is grey too).
+            RecolourEntity(entity, kUnchangedColour, &shownByBlock);
+            break;
         }
     }
     oldWalk.reset();
@@ -323,16 +385,27 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         AcDbHandle handle;
         entity->getAcDbHandle(handle);
         if (!IsEnabled(enabledTypes, typeCode)) {
-            RecolourEntity(entity.get(), kUnchangedColour);
-        } else if (!seen.holds(handle.value())) {
-            RecolourEntity(entity.get(), colourAdd);
+            RecolourEntity(entity.get(), kUnchangedColour, &shownByBlock);
+        } else if (pairing ? !pairing->isPairedNew(handle) : !seen.holds(handle.value())) {
+            RecolourEntity(entity.get(), colourAdd, &shownByBlock);
             written.note(WriteEntry(RESULT_SECTION_ADD, counters.added++, handle, typeCode, resultFilePath));
         }
         // Otherwise it is the counterpart of an old entity, coloured by the first walk already.
     }
     newWalk.reset();
+    // Only a comparison that found entities on one side alone can be one of unrelated drawings;
+    // told before the progress ends, which says it after its own line.
+    if (!pairing && progress && counters.deleted + counters.added > 0 && DrawingsLookUnrelated(oldDatabase, newDatabase)) {
+        progress->drawingsLookUnrelated();
+    }
     counter.finish();
     written.note(WriteResultCounts(counters.diff, counters.deleted, counters.added, resultFilePath));
+    written.note(ForgetResultPairs(resultFilePath));
+    if (pairing) {
+        for (const auto& [oldHandle, newHandle] : pairing->geometricPairs()) {
+            written.note(WritePair(oldHandle, newHandle, resultFilePath));
+        }
+    }
     written.note(deferred.finish());
     return written.answer();
 }

@@ -9,9 +9,15 @@
 #include <dbmain.h>
 #include <tchar.h>
 
+#include <set>
+
 class AcDbBlockTableRecord;
 
 constexpr Adesk::UInt16 kUnchangedColour = 252;
+
+// Block definitions, by identifier: those a pass has shown by block already, so that each is walked
+// once however many references name it.
+using BlockDefinitionSet = std::set<AcDbObjectId>;
 
 // Compares the drawings, recolours both, and writes the DIFF, DELETE and ADD entries and the
 // COUNT section into the result file. An empty type set puts no restriction on types. False when
@@ -20,17 +26,21 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
                      const TCHAR* resultFilePath, CompareProgress* progress = nullptr);
 
 // The status of an old entity (open for write) against the new drawing: 0 unchanged, 1 modified,
-// 2 deleted, 3 not comparable. The counterpart is recoloured here; the reference comes back open
-// for write, or null.
+// 2 deleted, 3 not comparable. The counterpart is recoloured here (grey unless modified); the
+// reference comes back open for write, or null.
 int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_t typeCode,
-                           AcDbDatabase* newDatabase);
+                           AcDbDatabase* newDatabase, BlockDefinitionSet* shownByBlock = nullptr);
 
-// Gives an entity its status colour: a block reference through its attributes and its block's
-// entities, a dimension through its three colour overrides, anything else with its sub-entities.
-void RecolourEntity(AcDbEntity* entity, Adesk::UInt16 colourIndex);
+// Gives an entity its status colour: a block reference itself and its attributes, its block's
+// entities (nested references and their blocks included) by block; a dimension through its three
+// colour overrides; anything else with its sub-entities. Definitions in `shownByBlock` are not
+// walked again, and those walked now join it.
+void RecolourEntity(AcDbEntity* entity, Adesk::UInt16 colourIndex, BlockDefinitionSet* shownByBlock = nullptr);
 
-// Gives every entity of a block definition the colour, nested definitions included, and closes
-// the record it is given.
-void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex);
+// Gives every entity of a block definition the colour (a dimension its overrides too), nested
+// definitions included, and closes the record it is given. With `walked`, definitions in it are
+// passed over and those walked now join it.
+void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex,
+                             BlockDefinitionSet* walked = nullptr);
 
 void RecolourLayers(AcDbDatabase* database, const AcCmColor& colour);

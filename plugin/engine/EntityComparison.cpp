@@ -15,6 +15,8 @@ namespace {
 
 enum WalkResult { kWalkEqual, kWalkDifferent, kWalkNotComparable };
 
+const PointerPairing* g_pointerPairing = nullptr;
+
 // Read afresh for every pair: a change in the settings applies to the next comparison.
 IgnoreOptions ReadIgnoreOptions(int32_t typeCode)
 {
@@ -32,6 +34,9 @@ IgnoreOptions ReadIgnoreOptions(int32_t typeCode)
 bool PassedOver(int code, const IgnoreOptions& options, int32_t typeCode)
 {
     if (code == -1 || code == 330 || code == 360) return true;
+    // Drawings paired by geometry number their objects apart: an entity's own handle (and the
+    // handle texts of extended data) tell nothing then, and pointers compare through the pairing.
+    if (g_pointerPairing && (code == 5 || code == 105 || code == 1005)) return true;
     if (code == 8 && options.layer) return true;
     if (code == 62 && options.colour) return true;
     if (code == 6 && options.linetype) return true;
@@ -58,6 +63,7 @@ bool PointersDiffer(const resbuf& o, const resbuf& n)
     bool oldNull = acdbNameNil(o.resval.rlname) || acdbGetObjectId(oldId, o.resval.rlname) != RTNORM;
     bool newNull = acdbNameNil(n.resval.rlname) || acdbGetObjectId(newId, n.resval.rlname) != RTNORM;
     if (oldNull || newNull) return oldNull != newNull;
+    if (g_pointerPairing) return !g_pointerPairing->sameObject(oldId, newId);
     return oldId.handle() != newId.handle();
 }
 
@@ -195,6 +201,16 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
         if (oldType != newType) return kCompareModified;
         if (oldType != kTypeVertex && oldType != kTypeAttrib) return kCompareEqual;
     }
+}
+
+ScopedPointerPairing::ScopedPointerPairing(const PointerPairing* pairing) : m_previous(g_pointerPairing)
+{
+    g_pointerPairing = pairing;
+}
+
+ScopedPointerPairing::~ScopedPointerPairing()
+{
+    g_pointerPairing = m_previous;
 }
 
 CompareRules ReadCompareRules(int32_t typeCode)

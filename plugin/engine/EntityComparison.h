@@ -26,6 +26,29 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
 // Two reals (and coordinates) differ when they are further apart than this.
 constexpr double kCompareTolerance = 1e-8;
 
+class AcDbObjectId;
+
+// Whether a pointer of the old drawing and one of the new name the same object, when the two
+// drawings' handles are not the same numbering (engine/GeometricPairing.h).
+class PointerPairing {
+public:
+    virtual ~PointerPairing() = default;
+    virtual bool sameObject(const AcDbObjectId& oldId, const AcDbObjectId& newId) const = 0;
+};
+
+// While one is in force, pointers compare through it; else by the handles they name. The
+// comparison runs on one thread, and the scope puts back what was in force before.
+class ScopedPointerPairing {
+public:
+    explicit ScopedPointerPairing(const PointerPairing* pairing);
+    ~ScopedPointerPairing();
+    ScopedPointerPairing(const ScopedPointerPairing&) = delete;
+    ScopedPointerPairing& operator=(const ScopedPointerPairing&) = delete;
+
+private:
+    const PointerPairing* m_previous;
+};
+
 // ---- The walk's rules, for tools that show what differs (engine/EntityChanges.h) ----
 
 // The five ignore options of the settings file; text height only counts for texts and multiline texts.

@@ -5,6 +5,7 @@
 #include "module/ModuleResourceScope.h"
 #include "module/ZoomTracker.h"
 #include "results/ResultDock.h"
+#include "results/ResultFolderCleanup.h"
 #include "results/TimerWnd.h"
 #include "settings/SettingsStore.h"
 
@@ -31,6 +32,7 @@ void InitApplication(void* appId)
 void UnloadApplication()
 {
     RemoveCommands();
+    DeleteResultsAtUnload();
     DestroyTimerWindow();
     DestroyResultPalette();
 }

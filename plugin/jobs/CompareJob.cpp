@@ -274,6 +274,7 @@ bool CompareIntoResultFolder(const TCHAR* drawing1Path, const TCHAR* drawing2Pat
         ShowSaveFailure(resultFile);
         return false;
     }
+    ResultWait resultWait(showResult);
 
     SetLastError(ERROR_SUCCESS);
     if (!staged.acceptsFile(drawing1Name) || oldDrawing->saveAs((staged.path() + drawing1Name).c_str()) != Acad::eOk) {
@@ -293,7 +294,10 @@ bool CompareIntoResultFolder(const TCHAR* drawing1Path, const TCHAR* drawing2Pat
         return false;
     }
     // Still held: what is shown is read from this run's files.
-    if (showResult) ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
+    if (showResult) {
+        ShowCompareResult(resultPath1.c_str(), resultPath2.c_str(), resultFile.c_str());
+        resultWait.drawResult();
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "jobs/DlgWait.h"
 #include "module/ModuleStrings.h"
+#include "settings/SettingsStore.h"
 #include "resources/resource.h"
 
 #include <aced.h>
@@ -43,9 +44,12 @@ WaitIndicator::~WaitIndicator()
             // The saves and the opening of the result come next, still without messages: the main
             // window paints where the wait window was, so the wait does not seem to go on.
             if (CWnd* mainWindow = AfxGetMainWnd()) mainWindow->UpdateWindow();
+            sayUnrelated();
             return;
         }
-        if (!AfxGetMainWnd()) acutPrintf(_T("\n"));
+        // Said once the progress line is done; its own line break ends that line.
+        if (!AfxGetMainWnd() && !m_unrelated) acutPrintf(_T("\n"));
+        sayUnrelated();
     } catch (...) {
     }
 }
@@ -62,8 +66,54 @@ void WaitIndicator::entitiesDone(size_t done, size_t total)
     if (!AfxGetMainWnd()) acutPrintf(ModuleString(IDS_COMPARING_CONSOLE).c_str(), m_label.c_str(), percent);
 }
 
+void WaitIndicator::drawingsLookUnrelated()
+{
+    m_unrelated = true;
+}
+
+void WaitIndicator::sayUnrelated() const
+{
+    if (m_unrelated) acutPrintf(ModuleString(IDS_DRAWINGS_UNRELATED).c_str(), SettingsFilePath());
+}
+
+namespace {
+
+ResultWait* g_resultWait = nullptr;  // the one under way
+
+}  // namespace
+
+ResultWait::ResultWait(bool showingResult)
+{
+    CWnd* mainWindow = AfxGetMainWnd();
+    if (!mainWindow) return;
+    m_cursor = std::make_unique<CWaitCursor>();
+    g_resultWait = this;
+    if (!showingResult) return;
+    acutPrintf(ModuleString(IDS_OPENING_RESULT).c_str());
+    mainWindow->UpdateWindow();  // the line shows now, not once the result is up
+}
+
+ResultWait::~ResultWait()
+{
+    end();
+}
+
+void ResultWait::drawResult()
+{
+    if (!m_cursor) return;
+    if (CWnd* mainWindow = AfxGetMainWnd()) mainWindow->UpdateWindow();
+}
+
+void ResultWait::end()
+{
+    m_cursor.reset();
+    if (g_resultWait == this) g_resultWait = nullptr;
+}
+
 void ShowJobMessage(const TCHAR* text)
 {
+    // The user is asked: the hourglass would say there is nothing to do.
+    if (g_resultWait) g_resultWait->end();
     if (AfxGetMainWnd()) {
         AfxMessageBox(text ? text : _T(""), MB_OK);
         return;

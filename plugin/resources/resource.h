@@ -31,6 +31,7 @@
 #define IDS_RESULT_MORE_ROWS 111
 #define IDS_DIRECTORY_INVALID 112
 #define IDS_NO_OWN_RESULT_FOLDER 113
+#define IDS_OPENING_RESULT 114
 #define IDS_DIALOG_NEEDS_WINDOW 120
 // Why a result could not be saved: the line after IDS_SAVE_RESULT_FAILED, naming the file.
 #define IDS_SAVE_REASON_LINK 160
@@ -73,6 +74,7 @@
 #define IDS_HYPERLINK_DDE_BUSY 154
 #define IDS_HYPERLINK_NO_ASSOCIATION 155
 #define IDS_HYPERLINK_DLL_NOT_FOUND 156
+#define IDS_DRAWINGS_UNRELATED 157
 
 // ---- Dialog templates and images -------------------------------------------------------------
 #define IDD_DLGCMP 200

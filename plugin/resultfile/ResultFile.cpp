@@ -91,6 +91,25 @@ bool WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR
                                      resultFilePath);
 }
 
+bool WriteResultPair(const TCHAR* oldHandleText, const TCHAR* newHandleText, const TCHAR* resultFilePath)
+{
+    return WritePrivateProfileString(RESULT_SECTION_PAIR, oldHandleText, newHandleText, resultFilePath);
+}
+
+bool ForgetResultPairs(const TCHAR* resultFilePath)
+{
+    TCHAR names[4] = {0};
+    if (GetPrivateProfileString(RESULT_SECTION_PAIR, nullptr, _T(""), names, 4, resultFilePath) == 0) return true;
+    return WritePrivateProfileString(RESULT_SECTION_PAIR, nullptr, nullptr, resultFilePath) != FALSE;
+}
+
+TString ReadResultPair(const TCHAR* oldHandleText, const TCHAR* resultFilePath)
+{
+    TCHAR value[kValueBufferSize] = {0};
+    GetPrivateProfileString(RESULT_SECTION_PAIR, oldHandleText, _T(""), value, kValueBufferSize, resultFilePath);
+    return TString(value);
+}
+
 std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resultFilePath)
 {
     std::vector<ResultRow> rows;

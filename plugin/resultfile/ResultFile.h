@@ -15,6 +15,7 @@
 #define RESULT_SECTION_ADD _T("ADD")
 #define RESULT_SECTION_COUNT _T("COUNT")
 #define RESULT_SECTION_FILE _T("FILE")
+#define RESULT_SECTION_PAIR _T("PAIR")
 #define RESULT_KEY_OLD _T("OLD")
 #define RESULT_KEY_NEW _T("NEW")
 
@@ -35,6 +36,17 @@ bool WriteResultEntry(const TCHAR* section, int index, const TCHAR* handleText, 
 
 // COUNT: DIFF, DELETE, ADD, in this order, written at the end of a comparison.
 bool WriteResultCounts(int diffCount, int deleteCount, int addCount, const TCHAR* resultFilePath);
+
+// PAIR: an old entity and the new one it was paired with by geometry, old handle = new handle.
+// Written after COUNT, so that a reader that knows only the other sections finds them as before.
+bool WriteResultPair(const TCHAR* oldHandleText, const TCHAR* newHandleText, const TCHAR* resultFilePath);
+
+// Drops a PAIR section an earlier comparison left in the file, so that its pairs are never read as
+// this one's. Nothing is written when there is none.
+bool ForgetResultPairs(const TCHAR* resultFilePath);
+
+// The new handle PAIR gives the old one; empty when it gives none (the counterpart has the handle).
+TString ReadResultPair(const TCHAR* oldHandleText, const TCHAR* resultFilePath);
 
 // The category's rows in entry order: entries 0 to COUNT - 1 of the section, each split at its first
 // underscore; a missing entry or one without an underscore gives no row. A missing file or count

@@ -8,7 +8,9 @@
 #include <afxdd_.h>
 #include <afxframe.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -72,6 +74,62 @@ void CDlgResult::ShowRows()
         m_list.SetItemText(item, 1, rows[i].typeName.c_str());
         m_list.SetItemText(item, 2, rows[i].status.c_str());
     }
+    MeasureColumns();
+    ShareColumnWidths();
+}
+
+void CDlgResult::MeasureColumns()
+{
+    // A cell's and a heading's margins beside their text.
+    constexpr int kCellMargin = 12, kHeadingMargin = 16;
+    const std::vector<ResultRow>& rows = CurrentResultRows();
+    // Few texts of their own: a handle is hex digits (as wide as its length in the widest digit),
+    // the types and statuses are names of a short list. A million rows are measured in a few
+    // calls.
+    size_t handleLength = 0;
+    std::set<TString> types, statuses;
+    for (const ResultRow& row : rows) {
+        handleLength = std::max(handleLength, row.handle.size());
+        types.insert(row.typeName);
+        statuses.insert(row.status);
+    }
+    int widestDigit = 0;
+    for (const TCHAR* digit : {_T("0"), _T("1"), _T("2"), _T("3"), _T("4"), _T("5"), _T("6"), _T("7"), _T("8"), _T("9"),
+                               _T("A"), _T("B"), _T("C"), _T("D"), _T("E"), _T("F")}) {
+        widestDigit = std::max(widestDigit, m_list.GetStringWidth(digit));
+    }
+    const auto widest = [this](const std::set<TString>& texts) {
+        int width = 0;
+        for (const TString& text : texts) width = std::max(width, m_list.GetStringWidth(text.c_str()));
+        return width;
+    };
+    const int entries[] = {widestDigit * static_cast<int>(handleLength), widest(types), widest(statuses)};
+    const int headings[] = {IDS_COLUMN_HANDLE, IDS_COLUMN_TYPE, IDS_COLUMN_STATUS};
+    m_columnNeeds.clear();
+    for (int column = 0; column < 3; ++column) {
+        const int heading = m_list.GetStringWidth(ModuleString(headings[column]).c_str()) + kHeadingMargin;
+        m_columnNeeds.push_back(std::max(entries[column] + kCellMargin, heading));
+    }
+}
+
+void CDlgResult::ShareColumnWidths()
+{
+    if (m_columnNeeds.empty() || !m_list.GetSafeHwnd()) return;
+    // Inside the list's edges, with room kept for the scroll bar that many rows bring.
+    CRect client;
+    m_list.GetClientRect(&client);
+    const int available = client.Width() - 2 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL);
+    if (available <= 0) return;
+    int needed = 0;
+    for (int need : m_columnNeeds) needed += need;
+    int given = 0;
+    for (size_t column = 0; column < m_columnNeeds.size(); ++column) {
+        const bool last = column + 1 == m_columnNeeds.size();
+        const int width = last ? available - given
+                               : static_cast<int>(static_cast<long long>(available) * m_columnNeeds[column] / needed);
+        m_list.SetColumnWidth(static_cast<int>(column), std::max(width, 1));
+        given += width;
+    }
 }
 
 void CDlgResult::OnSize(UINT type, int cx, int cy)
@@ -99,6 +157,7 @@ void CDlgResult::OnSize(UINT type, int cx, int cy)
     m_horizontally.MoveWindow(margin, rowTop, buttonWidth, buttonHeight);
     m_vertically.MoveWindow(unitsX(54), rowTop, buttonWidth, buttonHeight);
     m_exit.MoveWindow(cx - unitsX(47), rowTop, buttonWidth, buttonHeight);
+    ShareColumnWidths();
     for (CWnd* control : {static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_horizontally),
                           static_cast<CWnd*>(&m_vertically), static_cast<CWnd*>(&m_exit)}) {
         control->Invalidate(TRUE);

@@ -7,6 +7,8 @@
 #include <afxctrls.h>
 #include <afxdialog.h>
 
+#include <vector>
+
 #define WM_ACAD_KEEPFOCUS 0x7101
 
 class CDlgResult : public CDialog {
@@ -28,6 +30,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Each column needs its longest entry's width, its heading's included; the width of the list
+    // is shared among them in proportion, so that none is cut while there is room and all grow
+    // with the palette.
+    void MeasureColumns();
+    void ShareColumnWidths();
+
+    std::vector<int> m_columnNeeds;
     CButton m_exit;
     CButton m_vertically;
     CButton m_horizontally;

@@ -1,6 +1,8 @@
 #include "results/ResultFolderCleanup.h"
 
 #include "module/ModuleStrings.h"
+#include "results/ResultDock.h"
+#include "results/ResultPalette.h"
 #include "results/ResultState.h"
 
 #include <standin_os.h>
@@ -26,4 +28,11 @@ void DeleteQueuedResults()
             ++position;
         }
     }
+}
+
+void DeleteResultsAtUnload()
+{
+    const ResultPair& pair = CurrentResultPair();
+    if (ResultPaletteBar() && (pair.oldDocument || pair.newDocument)) ExitResult();
+    DeleteQueuedResults();
 }

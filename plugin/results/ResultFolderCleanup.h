@@ -5,3 +5,9 @@
 
 // Runs on every tick of the timer window, after the view synchronisation.
 void DeleteQueuedResults();
+
+// At unload (the host closing, or the module unloaded): the result still shown in the palette ends
+// with it as Exit ends it (its drawings close unsaved, its folder is queued when AutoDelete is on),
+// and what is queued is deleted now, as no tick comes later. Without a palette (the console host)
+// no result is shown in one, and its folder stays.
+void DeleteResultsAtUnload();

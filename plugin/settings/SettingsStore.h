@@ -22,6 +22,7 @@
 #define SETTING_LASTDIR1 _T("LASTDIR1")
 #define SETTING_LASTDIR2 _T("LASTDIR2")
 #define SETTING_TEMPPATH _T("TempPath")
+#define SETTING_MATCH _T("MATCH")
 #define SETTING_ENTITIES _T("ENTITIES")
 
 enum SettingDefaults {
@@ -31,6 +32,7 @@ enum SettingDefaults {
     kDefaultColorModify = 2,
     kDefaultColorAdd = 3,
     kDefaultAutoDelete = 1,
+    kDefaultMatch = 0,  // MATCH: pair by handle only; 1 pairs the rest by geometry
 };
 
 // LASTOLD, LASTNEW, LASTDIR1 and LASTDIR2 default to an empty text; TempPath to DefaultTempPath.

@@ -2,6 +2,7 @@
 // the converted release; a failed read's reason reaches the user on the line after the caller's
 // own failure message, and only there.
 #include "DwgConverterFixtures.h"
+#include "RecordingCommandLine.h"
 
 #include <acdocman.h>
 #include <aced.h>
@@ -15,13 +16,6 @@
 using namespace fixtures;
 
 namespace {
-
-class RecordingCommandLine : public arx::CommandLine {
-public:
-    int readReply(const TString&, bool, TString&) override { return RTCAN; }
-    void print(const TString& text) override { printed += U(text); }
-    std::string printed;
-};
 
 const std::string kDwgBytes = std::string("AC1032\0\0\0\0\0\x01", 12) + std::string(300, '\x33');
 

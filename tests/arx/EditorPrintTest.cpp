@@ -4,6 +4,7 @@
 #include <hostapp.h>
 
 #include "DrawingFixtures.h"
+#include "RecordingCommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 using namespace fixtures;
 
 namespace {
-
-class RecordingCommandLine : public arx::CommandLine {
-public:
-    int readReply(const TString&, bool, TString&) override { return RTCAN; }
-    void print(const TString& text) override { printed += U(text); }
-    std::string printed;
-};
 
 class EditorPrint : public ::testing::Test {
 protected:

@@ -1,7 +1,9 @@
 // CMPDWG's folder mode in the host window with the real module: which files of folder 1 pair with
 // which of folder 2, the message at the end and what Yes opens, the keys that OK leaves, and folders
-// and drawings that cannot be used.
+// and drawings that cannot be used; and dwgdelta-diff -r on the same folders, pair for pair.
 #include "PlugInDialogFixture.h"
+
+#include "../diff/DiffRun.h"
 
 #include <acdocman.h>
 
@@ -182,6 +184,55 @@ TEST_F(DirectoryComparison, FoldersThatCannotBeComparedSayCompareDirectoriesFail
         EXPECT_TRUE(Results().empty());
         EXPECT_EQ(Setting("LASTDIR1"), c.folder1) << "the confirmed paths are remembered all the same";
     }
+}
+
+// dwgdelta-diff -r takes the pairs the folder mode takes, and finds in each what the folder mode
+// finds; besides, it walks into subfolders and says what only one folder has.
+TEST_F(DirectoryComparison, DiffToolRecursiveComparesThePairsTheFolderModeCompares)
+{
+    Drawing("one/a.dwg", 1);
+    Drawing("two/A.DWG", 2);
+    Drawing("one/b.dxf", 1);
+    Drawing("two/b.dxf", 1);
+    Drawing("one/C.Dxf", 2);
+    Drawing("two/c.dxf", 1);
+    Drawing("one/only.dxf", 1);
+    Drawing("two/new.dxf", 2);
+    Unreadable("one/bad.dxf");
+    Drawing("two/bad.dxf", 1);
+    std::filesystem::create_directories(dir.File("one/sub"));
+    std::filesystem::create_directories(dir.File("two/sub"));
+    Drawing("one/sub/d.dxf", 1);
+    Drawing("two/sub/d.dxf", 2);
+    CompareFolders(dir.File("one"), dir.File("two"));
+    ASSERT_EQ(script.messages, (std::vector<std::string>{kComplete}));
+
+    std::filesystem::create_directories(dir.File("tmp"));
+    const difftool::ProgramRun run = difftool::RunProgram(
+        {difftool::ToolPath(), "-r", "--keep", dir.File("kept"), "--json", dir.File("all.json"), dir.File("one"), dir.File("two")},
+        {{"TMPDIR", dir.File("tmp")}});
+    EXPECT_EQ(run.status, 2) << "bad.dxf cannot be compared\n" << run.err;
+    std::set<std::string> compared;  // the result folders the folder mode would have made
+    std::map<std::string, std::string> statuses;
+    for (const QJsonValue& value : difftool::ReadJson(dir.File("all.json"))["items"].toArray()) {
+        const QJsonObject item = value.toObject();
+        const std::string name = difftool::Text(item["name"]), status = difftool::Text(item["status"]);
+        statuses[name] = status;
+        if (name.find('/') != std::string::npos || (status != "same" && status != "differ")) continue;
+        std::string label = name;
+        for (char& c : label) c = c == '.' ? '_' : c;
+        compared.insert("compare_" + label);
+        SCOPED_TRACE(name);
+        const difftool::ResultFile dialog = difftool::ReadResultFile(dir.File("results/compare_" + label + "/cmp.txt"));
+        const difftool::ResultFile tool = difftool::ReadResultFile(dir.File("kept/" + name + "/cmp.txt"));
+        EXPECT_EQ(tool.entries(), dialog.entries());
+        for (const char* category : {"DIFF", "DELETE", "ADD"}) EXPECT_EQ(tool.count(category), dialog.count(category)) << category;
+        EXPECT_EQ(status, dialog.entries().empty() ? "same" : "differ");
+    }
+    EXPECT_EQ(Results(), compared);
+    EXPECT_EQ(statuses, (std::map<std::string, std::string>{{"C.Dxf", "differ"}, {"a.dwg", "differ"}, {"b.dxf", "same"},
+                                                            {"bad.dxf", "trouble"}, {"new.dxf", "onlyNew"},
+                                                            {"only.dxf", "onlyOld"}, {"sub/d.dxf", "differ"}}));
 }
 
 }  // namespace

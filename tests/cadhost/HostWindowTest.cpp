@@ -93,7 +93,11 @@ TEST_F(HostWindowActions, WheelZoomsAboutTheCursorAndMiddleButtonPans)
         EXPECT_NEAR(after.y(), underCursor.y(), 1e-9 * before);
     }
 
-    // The status bar follows the cursor in drawing units.
+    // The status bar follows the cursor in drawing units. A real server sends no motion for a
+    // pointer already where it is asked to go (an earlier test may have left it there), so it
+    // goes somewhere else first.
+    QTest::mouseMove(view, QPoint(140, 160));
+    QTest::qWait(20);
     QTest::mouseMove(view, QPoint(100, 120));
     const QPointF cursorAt = view->worldAt(QPointF(100, 120));
     // On a real X server the move comes back as an event of the server's, a moment later.

@@ -174,7 +174,7 @@ TEST(DiffCi, IgnoreOptionsOfOneRunGoOverTheSettingsFileAndNeverIntoIt)
         for (const char* key : {"LAYER", "TEXTHEIGHT", "ZAXIS", "COLOR", "LINETYPE"}) flags += ignore[key].toBool() ? '1' : '0';
         EXPECT_EQ(flags, c.ignored);
         // The user's other settings still hold for the run: the colour of added entities.
-        char added[24];
+        char added[32];
         std::snprintf(added, sizeof added, ".ADD{background:#%06x}", aci::Rgb(5));
         EXPECT_TRUE(Holds(fixtures::ReadBytes(dir.File("diff.html")), added));
         // The settings file is as it was, and nothing was put beside it.
@@ -310,14 +310,16 @@ TEST(DiffCi, ARunEndedBySignalLeavesNoPartOfAReportAndNoFolderOfItsOwn)
             execv(argv[0], argv.data());
             _exit(127);
         }
-        // The reports' siblings are made before the comparison starts: then the run is under way.
-        bool started = false;
-        for (int i = 0; i < 2000 && !started; ++i) {
+        // The reports' siblings and the run's own folder are made before the comparison starts:
+        // then the run is under way. On a loaded machine one may show a moment after the other.
+        bool started = false, ownFolder = false;
+        for (int i = 0; i < 2000 && !(started && ownFolder); ++i) {
             for (const std::string& name : Names(dir.Path())) started = started || name.rfind(".diff.html.", 0) == 0;
-            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ownFolder = !RunFolders(dir.Path()).empty();
+            if (!(started && ownFolder)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(started);
-        EXPECT_FALSE(RunFolders(dir.Path()).empty()) << "the run's own folder, for its settings";
+        EXPECT_TRUE(ownFolder) << "the run's own folder, for its settings";
         kill(child, signal);
         int status = 0;
         waitpid(child, &status, 0);

@@ -20,21 +20,6 @@ namespace {
 
 const ACHAR* const kGroup = _T("DIFFOUTCOMETEST");
 
-class ScriptLines : public LineSource {
-public:
-    explicit ScriptLines(std::vector<std::string> lines) : m_lines(std::move(lines)) {}
-    Status nextLine(TString& line) override
-    {
-        if (m_next >= m_lines.size()) return kEnded;
-        line = cadtext::FromUtf8(m_lines[m_next++]);
-        return kLine;
-    }
-
-private:
-    std::vector<std::string> m_lines;
-    size_t m_next = 0;
-};
-
 // ---- Commands of the test's own, each saying or doing one kind of thing ----
 
 // Lines that read like the host's own (an echo, a prompt, a folder), a progress line rewritten in

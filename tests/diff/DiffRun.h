@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -97,7 +98,11 @@ inline ProgramRun RunProgram(const std::vector<std::string>& words, const std::v
             killed = true;
             break;
         }
-        if (poll(fds, 2, static_cast<int>(left.count())) < 0) break;
+        // A signal of the calling process (a window test's timers) cuts a wait short; that is no end.
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
         for (int k = 0; k < 2; ++k) {
             if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[65536];

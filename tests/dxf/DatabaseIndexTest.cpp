@@ -374,8 +374,11 @@ TEST_P(HandleLookUp, FindsEveryRecordByItsHandle)
         EXPECT_TRUE(held.insert(handle).second) << "handle " << handle << " twice";
         EXPECT_EQ(impl.FindHandle(handle), i) << "handle " << handle;
     }
-    for (uint64_t h : ProbedHandles(impl))
-        if (!held.count(h)) EXPECT_EQ(impl.FindHandle(h), arx::kNone) << "handle " << h;
+    for (uint64_t h : ProbedHandles(impl)) {
+        if (!held.count(h)) {
+            EXPECT_EQ(impl.FindHandle(h), arx::kNone) << "handle " << h;
+        }
+    }
     const std::string name = GetParam().name;
     const bool sparse = name == "SparseHandles" || name == "SeedFarAbove";
     if (held.empty()) return;  // no object of the file has a record

@@ -211,6 +211,9 @@ TEST_F(DwgConversion, OnlyTheUsersOwnFoldersOfEndedHostsAreRemoved)
     folder("dwgdelta-dwg-reuse1", &reusedId);
     folder("dwgdelta-dwg-junk01", &garbage);
     folder("dwgdelta-dwg-fresh1", nullptr);  // being made right now
+    const std::string noMarkYet, halfAMark = std::to_string(ended);
+    folder("dwgdelta-dwg-fresh2", &noMarkYet);  // its host file made, the line not yet written
+    folder("dwgdelta-dwg-fresh3", &halfAMark);  // the line written in part
     folder("dwgdelta-dwg-stale1", nullptr);  // left by a host that wrote no mark, long ago
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
     std::filesystem::last_write_time(tmp + "/dwgdelta-dwg-stale1", old);
@@ -220,7 +223,8 @@ TEST_F(DwgConversion, OnlyTheUsersOwnFoldersOfEndedHostsAreRemoved)
 
     ConverterScope ok(Converter(FakeConverter("ok")));
     ASSERT_EQ(Read(dir.File("drawing.dwg")).status, dxf::ReadStatus::Ok);
-    EXPECT_EQ(Entries(tmp), (std::vector<std::string>{"dwgdelta-dwg-ended", "dwgdelta-dwg-fresh1", "dwgdelta-dwg-link01", "elsewhere"}));
+    EXPECT_EQ(Entries(tmp), (std::vector<std::string>{"dwgdelta-dwg-ended", "dwgdelta-dwg-fresh1", "dwgdelta-dwg-fresh2", "dwgdelta-dwg-fresh3",
+                                              "dwgdelta-dwg-link01", "elsewhere"}));
     EXPECT_EQ(ReadBytes(tmp + "/elsewhere/drawing.dwg"), kDwgBytes);
 }
 

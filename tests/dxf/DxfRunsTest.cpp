@@ -336,7 +336,9 @@ TEST(DxfRunsStream, AFailedWriteEndsTheStream)
                 const Streamed streamed = Stream(drawing, 40, threads, failAt, throws);
                 EXPECT_FALSE(streamed.ok);
                 // One thread stops at once; several may have pieces on their way, and return.
-                if (threads == 1) EXPECT_EQ(streamed.calls, failAt);
+                if (threads == 1) {
+                    EXPECT_EQ(streamed.calls, failAt);
+                }
             }
         }
     }

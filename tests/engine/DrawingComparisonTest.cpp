@@ -108,8 +108,8 @@ TEST_F(DrawingComparison, APlanComparedWithItselfHasOnlyCountsAndIsGrey)
         {kBoth, 0x4D, 252},
         // The polyline with its vertices and end.
         {kBoth, 0x47, 252}, {kBoth, 0x48, 252}, {kBoth, 0x49, 252}, {kBoth, 0x4A, 252},
-        // The door shows through its attribute and its block; the reference keeps its colour.
-        {kBoth, 0x43, 4}, {kBoth, 0x44, 252}, {kBoth, 0x32, 252}, {kBoth, 0x33, 252},
+        // The door and its attribute grey, its own colour 4 gone; its block's entities by block.
+        {kBoth, 0x43, 252}, {kBoth, 0x44, 252}, {kBoth, 0x32, AcDb::kColorByBlock}, {kBoth, 0x33, AcDb::kColorByBlock},
         // The dimension through its overrides.
         {kBoth, 0x46, AcDb::kColorByLayer},
     });
@@ -279,7 +279,9 @@ TEST_F(DrawingComparison, AHandleWithoutAnEntityCounterpartIsDeletedAndPaperSpac
     ExpectColours({{kBoth, 0x40, 2}, {kOld, 0x60, 1}, {kBoth, 0x41, 252}});
 }
 
-TEST_F(DrawingComparison, ASharedBlockShowsTheColourOfItsLastReference)
+// Whichever reference is walked last, each shows its own status: the shared block's entities are
+// by block and the references carry the colours.
+TEST_F(DrawingComparison, EachReferenceToASharedBlockShowsItsOwnStatus)
 {
     auto door = [](const std::string& handle, const std::string& x) {
         return "\n  0 INSERT\n  5 " + handle + "\n330 1F\n100 AcDbEntity\n  8 0\n100 AcDbBlockReference\n  2 DOOR\n"
@@ -290,12 +292,12 @@ TEST_F(DrawingComparison, ASharedBlockShowsTheColourOfItsLastReference)
         const char* name;
         bool firstMoved, secondMoved;
         Strings diff;
-        int blockColour;
+        int firstColour, secondColour;
     } cases[] = {
-        {"neither moved", false, false, {}, 252},
-        {"first moved", true, false, {"60_INSERT"}, 252},
-        {"second moved", false, true, {"61_INSERT"}, 2},
-        {"both moved", true, true, {"60_INSERT", "61_INSERT"}, 2},
+        {"neither moved", false, false, {}, 252, 252},
+        {"first moved", true, false, {"60_INSERT"}, 2, 252},
+        {"second moved", false, true, {"61_INSERT"}, 252, 2},
+        {"both moved", true, true, {"60_INSERT", "61_INSERT"}, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,8 +307,8 @@ TEST_F(DrawingComparison, ASharedBlockShowsTheColourOfItsLastReference)
         if (c.secondMoved) edits.push_back({door("61", "20.0"), door("61", "21.0")});
         Compare(Drawing(doors), Drawing(Edited(doors, edits)));
         EXPECT_EQ(Entries(RESULT_SECTION_DIFF), c.diff);
-        ExpectColours({{kBoth, 0x32, c.blockColour}, {kBoth, 0x33, c.blockColour},
-                       {kBoth, 0x60, AcDb::kColorByLayer}, {kBoth, 0x61, AcDb::kColorByLayer}});
+        ExpectColours({{kBoth, 0x32, AcDb::kColorByBlock}, {kBoth, 0x33, AcDb::kColorByBlock},
+                       {kBoth, 0x60, c.firstColour}, {kBoth, 0x61, c.secondColour}});
     }
 }
 
@@ -358,14 +360,14 @@ TEST_F(DrawingComparison, ABlockThatContainsItselfIsRecolouredAndTheWalkEnds)
     const std::string moved = Edited(references, {{" 10 0.0\n 20 0.0", " 10 3.0\n 20 0.0"}, {" 10 5.0", " 10 7.0"}});
     Compare(Drawing({references, "", kLoopRecords, blocks}), Drawing({moved, "", kLoopRecords, blocks}));
     EXPECT_EQ(Entries(RESULT_SECTION_DIFF), (Strings{"60_INSERT", "61_INSERT"}));
-    // Every entity of the three definitions, nested references included, takes the colour.
-    ExpectColours({{kBoth, 0x82, 2}, {kBoth, 0x83, 2}, {kBoth, 0x87, 2}, {kBoth, 0x88, 2}, {kBoth, 0x8C, 2},
-                   {kBoth, 0x8D, 2}});
+    // Every entity of the three definitions, nested references included, shows by block.
+    ExpectColours({{kBoth, 0x82, 0}, {kBoth, 0x83, 0}, {kBoth, 0x87, 0}, {kBoth, 0x88, 0}, {kBoth, 0x8C, 0},
+                   {kBoth, 0x8D, 0}, {kBoth, 0x60, 2}, {kBoth, 0x61, 2}});
 }
 
 // Nested definitions as deep, and with as many paths through them, as a file allows: the walk of
 // the definitions neither grows the stack with the depth nor goes down a shared definition once
-// per path, and every entity of every definition still takes the colour.
+// per path, and every entity of every definition still shows by block.
 TEST_F(DrawingComparison, DeepAndWidelySharedNestedBlocksAreRecolouredWhole)
 {
     struct Case {
@@ -391,11 +393,13 @@ TEST_F(DrawingComparison, DeepAndWidelySharedNestedBlocksAreRecolouredWhole)
         ASSERT_TRUE(oldDb && newDb);
         CompareDrawings(oldDb.get(), newDb.get(), BuildEnabledTypeSet(), ResultPath().c_str());
         EXPECT_EQ(Entries(RESULT_SECTION_DELETE), (Strings{"21_INSERT"}));
-        std::vector<ColourCheck> checks = {{kBoth, kNestedModelLine, 252}, {kOld, kNestedTopReference, AcDb::kColorByLayer}};
+        std::vector<ColourCheck> checks = {{kBoth, kNestedModelLine, 252}, {kOld, kNestedTopReference, 1}};
         for (int level = 0; level < c.levels; ++level) {
-            checks.push_back({kOld, BlockLineHandle(level), 1});
+            checks.push_back({kOld, BlockLineHandle(level), AcDb::kColorByBlock});
             if (level + 1 == c.levels) continue;
-            for (int copy = 0; copy < c.insertsPerBlock; ++copy) checks.push_back({kOld, BlockInsertHandle(level, copy), 1});
+            for (int copy = 0; copy < c.insertsPerBlock; ++copy) {
+                checks.push_back({kOld, BlockInsertHandle(level, copy), AcDb::kColorByBlock});
+            }
         }
         // ... and its definitions, which no one recoloured there, keep their colours.
         checks.push_back({kNew, BlockLineHandle(0), AcDb::kColorByLayer});
@@ -410,9 +414,10 @@ TEST_F(DrawingComparison, DeepAndWidelySharedNestedBlocksAreRecolouredWhole)
     }
 }
 
-// A definition reached along several paths in one recolouring takes the colour like any other, and
-// a later recolouring of the same definitions (another reference's) still reaches all of them.
-TEST_F(DrawingComparison, ADefinitionReachedAlongSeveralPathsIsRecolouredLikeAnyOther)
+// A definition reached along several paths in one recolouring is shown by block like any other; a
+// later recolouring of the reference changes the reference alone. Given the definitions walked
+// already, a recolouring passes over them; the set fills with those it walks.
+TEST_F(DrawingComparison, ADefinitionReachedAlongSeveralPathsIsShownByBlockLikeAnyOther)
 {
     NestedBlocks shape;
     shape.levels = 4;
@@ -424,15 +429,37 @@ TEST_F(DrawingComparison, ADefinitionReachedAlongSeveralPathsIsRecolouredLikeAny
         HeldEntity top(*oldDb, kNestedTopReference);
         RecolourEntity(top.get(), 5);
     }
-    for (int level = 0; level < 4; ++level) EXPECT_EQ(ColourOf(*oldDb, BlockLineHandle(level)), 5) << level;
-    EXPECT_EQ(ColourOf(*oldDb, BlockInsertHandle(2, 1)), 5);
-    EXPECT_EQ(ColourOf(*oldDb, kNestedTopReference), AcDb::kColorByLayer);
+    for (int level = 0; level < 4; ++level) EXPECT_EQ(ColourOf(*oldDb, BlockLineHandle(level)), 0) << level;
+    EXPECT_EQ(ColourOf(*oldDb, BlockInsertHandle(2, 1)), 0);
+    EXPECT_EQ(ColourOf(*oldDb, kNestedTopReference), 5);
     {
-        // A second reference, recoloured later, wins everywhere below it.
         HeldEntity top(*oldDb, kNestedTopReference);
         RecolourEntity(top.get(), 6);
     }
-    for (int level = 0; level < 4; ++level) EXPECT_EQ(ColourOf(*oldDb, BlockLineHandle(level)), 6) << level;
+    for (int level = 0; level < 4; ++level) EXPECT_EQ(ColourOf(*oldDb, BlockLineHandle(level)), 0) << level;
+    EXPECT_EQ(ColourOf(*oldDb, kNestedTopReference), 6);
+
+    // A fresh load: B1 counts as walked, so only B0 is, and the set then names all four.
+    oldDb = LoadDrawing(dir.File("shared.dxf"));
+    ASSERT_TRUE(oldDb);
+    const auto record = [&](const char* name) {
+        AcDbBlockTable* table = nullptr;
+        AcDbObjectId id;
+        if (oldDb->getSymbolTable(table, AcDb::kForRead) != Acad::eOk) return id;
+        table->getAt(T(name).c_str(), id);
+        table->close();
+        return id;
+    };
+    BlockDefinitionSet walked = {record("B1")};
+    ASSERT_FALSE(walked.begin()->isNull());
+    {
+        HeldEntity top(*oldDb, kNestedTopReference);
+        RecolourEntity(top.get(), 5, &walked);
+    }
+    EXPECT_EQ(ColourOf(*oldDb, BlockLineHandle(0)), 0);
+    EXPECT_EQ(ColourOf(*oldDb, BlockInsertHandle(0, 1)), 0);
+    for (int level = 1; level < 4; ++level) EXPECT_EQ(ColourOf(*oldDb, BlockLineHandle(level)), AcDb::kColorByLayer) << level;
+    EXPECT_EQ(walked, (BlockDefinitionSet{record("B0"), record("B1")}));
 }
 
 TEST_F(DrawingComparison, WhatCannotBeOpenedIsPassedOverAndTheRestIsRecoloured)
@@ -455,17 +482,17 @@ TEST_F(DrawingComparison, WhatCannotBeOpenedIsPassedOverAndTheRestIsRecoloured)
     EXPECT_EQ(ColourOf(*oldDb, 0x33), 6);
 
     {
-        // The first attribute is open elsewhere and keeps its colour; the second and the block
-        // take it, the reference keeps its own.
+        // The first attribute is open elsewhere and keeps its colour; the second and the
+        // reference take it, the block shows by block.
         HeldEntity blocker(*oldDb, 0x61, AcDb::kForRead);
         HeldEntity door(*oldDb, 0x60);
         RecolourEntity(door.get(), 3);
     }
     EXPECT_EQ(ColourOf(*oldDb, 0x61), AcDb::kColorByLayer);
     EXPECT_EQ(ColourOf(*oldDb, 0x62), 3);
-    EXPECT_EQ(ColourOf(*oldDb, 0x32), 3);
-    EXPECT_EQ(ColourOf(*oldDb, 0x33), 3);
-    EXPECT_EQ(ColourOf(*oldDb, 0x60), AcDb::kColorByLayer);
+    EXPECT_EQ(ColourOf(*oldDb, 0x32), AcDb::kColorByBlock);
+    EXPECT_EQ(ColourOf(*oldDb, 0x33), AcDb::kColorByBlock);
+    EXPECT_EQ(ColourOf(*oldDb, 0x60), 3);
 
     {
         // An erased first attribute is passed over too.
@@ -516,7 +543,7 @@ TEST_F(DrawingComparison, ADimensionShowsItsStatusThroughItsOverridesAndKeepsIts
     }
 }
 
-TEST_F(DrawingComparison, AnAttributedInsertShowsThroughItsAttributesAndItsBlock)
+TEST_F(DrawingComparison, AnAttributedInsertShowsItsStatusItselfAndThroughItsAttributes)
 {
     struct Case {
         const char* name;
@@ -532,7 +559,8 @@ TEST_F(DrawingComparison, AnAttributedInsertShowsThroughItsAttributesAndItsBlock
         ForgetResult();
         Compare(Drawing(kDoor43), Drawing(Edited(kDoor43, c.edits)));
         EXPECT_EQ(Entries(RESULT_SECTION_DIFF), c.diff);
-        ExpectColours({{kBoth, 0x44, c.colour}, {kBoth, 0x32, c.colour}, {kBoth, 0x33, c.colour}, {kBoth, 0x43, 4}});
+        ExpectColours({{kBoth, 0x44, c.colour}, {kBoth, 0x43, c.colour}, {kBoth, 0x32, AcDb::kColorByBlock},
+                       {kBoth, 0x33, AcDb::kColorByBlock}});
     }
 }
 
@@ -685,8 +713,9 @@ std::string HandleText(uint64_t handle)
     return text;
 }
 
-// Every model-space entity shows grey the way the pass colours it: a block reference through its
-// attributes, a dimension through its overrides, anything else itself. And every layer is grey.
+// Every model-space entity shows grey the way the pass colours it: a block reference itself and
+// through its attributes, a dimension through its overrides, anything else itself. And every layer
+// is grey.
 // Returns the places that are not, at most a few of them.
 Strings NotGrey(AcDbDatabase& db, size_t& checked)
 {
@@ -703,6 +732,7 @@ Strings NotGrey(AcDbDatabase& db, size_t& checked)
         }
         ++checked;
         if (AcDbBlockReference* reference = AcDbBlockReference::cast(entity)) {
+            if (entity->colorIndex() != 252) fault(entity->isA()->nameUtf8(), id.handle().value(), entity->colorIndex());
             std::unique_ptr<AcDbObjectIterator> attributes(reference->attributeIterator());
             for (attributes->start(); !attributes->done(); attributes->step()) {
                 const AcDbObjectId attribute = attributes->objectId();

@@ -5,9 +5,13 @@
 #include "engine/DrawingComparison.h"
 
 #include "EngineFixtures.h"
+#include "RenumberedHandles.h"
+
+#include "engine/GeometricPairing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -163,6 +167,30 @@ std::vector<std::string> HandleTexts(const std::vector<AcDbObjectId>& ids)
     return handles;
 }
 
+// Where the entity of an entry stands in the model space's walk.
+size_t WalkOrder(AcDbDatabase& db, const std::string& entry)
+{
+    const std::string handle = entry.substr(0, entry.find('_'));
+    AcDbBlockTable* table = nullptr;
+    db.getSymbolTable(table, AcDb::kForRead);
+    AcDbBlockTableRecord* space = nullptr;
+    table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
+    table->close();
+    AcDbBlockTableRecordIterator* raw = nullptr;
+    space->newIterator(raw);
+    space->close();
+    std::unique_ptr<AcDbBlockTableRecordIterator> walk(raw);
+    size_t position = 0;
+    for (; !walk->done(); walk->step(), ++position) {
+        AcDbObjectId id;
+        walk->getEntityId(id);
+        ACHAR text[17];
+        id.handle().getIntoAsciiBuffer(text, 17);
+        if (U(text) == handle) return position;
+    }
+    return position;
+}
+
 // The database's edits of one case; they return the handles of the entities they append.
 typedef std::function<std::vector<uint64_t>(AcDbDatabase&)> DatabaseEdits;
 
@@ -222,14 +250,46 @@ protected:
     }
 
     // A revision written as text, compared with the original.
+    // split: the modified entities that pairing by geometry shows as deleted and added once the
+    // revision is renumbered.
     void ExpectTextRevision(const std::string& path, const std::function<void(DrawingText&)>& edit,
-                            const Strings& modified, const Strings& deleted, const Strings& added)
+                            const Strings& modified, const Strings& deleted, const Strings& added, const Strings& split)
     {
         DrawingText text(ReadBytes(path));
         edit(text);
         const std::string revision = dir.File("revision.dxf");
         WriteBytes(revision, text.bytes());
         ExpectExactly(path, revision, modified, deleted, added);
+        ExpectRenumberedRevision(path, revision, modified, deleted, added.size(), split);
+    }
+
+    // The revision with every handle renumbered, paired by geometry, gives the same edits but for
+    // the split ones: pairing keeps layers apart, and a point that moved keeps nothing in place.
+    void ExpectRenumberedRevision(const std::string& path, const std::string& revision, const Strings& modified,
+                                  const Strings& deleted, size_t added, const Strings& split)
+    {
+        SCOPED_TRACE("renumbered, by geometry");
+        const std::string renumbered = dir.File("renumbered.dxf");
+        WriteBytes(renumbered, RenumberedDxf(ReadBytes(revision), 0x90000));
+        Setting(SETTING_MATCH, 1);
+        auto oldDb = LoadDrawing(path);
+        auto newDb = LoadDrawing(renumbered);
+        ASSERT_TRUE(oldDb && newDb);
+        std::error_code ignored;
+        std::filesystem::remove(dir.File("cmp.txt"), ignored);
+        CompareDrawings(oldDb.get(), newDb.get(), BuildEnabledTypeSet(), ResultPath().c_str());
+        Setting(SETTING_MATCH, 0);
+        Strings expectedModified, expectedDeleted = deleted;
+        for (const std::string& entry : modified) {
+            const bool apart = std::find(split.begin(), split.end(), entry) != split.end();
+            (apart ? expectedDeleted : expectedModified).push_back(entry);
+        }
+        std::sort(expectedDeleted.begin(), expectedDeleted.end(), [&](const std::string& a, const std::string& b) {
+            return WalkOrder(*oldDb, a) < WalkOrder(*oldDb, b);
+        });
+        EXPECT_EQ(Entries(RESULT_SECTION_DIFF), expectedModified);
+        EXPECT_EQ(Entries(RESULT_SECTION_DELETE), expectedDeleted);
+        EXPECT_EQ(Entries(RESULT_SECTION_ADD).size(), added + expectedDeleted.size() - deleted.size());
     }
 
     // A revision made through the database, compared in memory and again after saving it.
@@ -329,7 +389,7 @@ TEST_F(RealDrawingRevisions, ASurveyRevisionWrittenAsTextGivesItsEightChangesThr
             text.Append({{0, "POINT"}, {5, "7c7"}, {100, "AcDbEntity"}, {8, "LEICA_DISTO_POINT_ENTITY"}, {62, "6"},
                          {6, "ByLayer"}, {100, "AcDbPoint"}, {10, "2.0"}, {20, "2.0"}, {30, "0.0"}});
         },
-        kSurveyModified, kSurveyDeleted, {"7C5_LINE", "7C6_TEXT", "7C7_POINT"});
+        kSurveyModified, kSurveyDeleted, {"7C5_LINE", "7C6_TEXT", "7C7_POINT"}, {"6A_POINT", "7D_TEXT"});
 }
 
 TEST_F(RealDrawingRevisions, ASurveyRevisionMadeThroughTheDatabaseGivesExactlyItsEdits)
@@ -402,7 +462,7 @@ TEST_F(RealDrawingRevisions, AnExampleRevisionWrittenAsTextGivesItsTwelveEdits)
             text.Append(ExampleEntity("CIRCLE", "AcDbCircle", "E7A",
                                       {{10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "50.0"}}));
         },
-        kExampleModified, kExampleDeleted, {"E78_LINE", "E79_TEXT", "E7A_CIRCLE"});
+        kExampleModified, kExampleDeleted, {"E78_LINE", "E79_TEXT", "E7A_CIRCLE"}, {"1C8_INSERT"});
 }
 
 TEST_F(RealDrawingRevisions, AnExampleRevisionMadeThroughTheDatabaseGivesExactlyItsEdits)

@@ -1,6 +1,7 @@
 // The compare job on real DWG files, which the host converts with LibreDWG: the plug-in reads them
 // as any drawing; a DWG that cannot be read says why on the line after the job's own message.
 #include "DwgConverterFixtures.h"
+#include "RecordingCommandLine.h"
 #include "PlugInState.h"
 
 #include "jobs/CompareJob.h"
@@ -16,13 +17,6 @@
 using namespace fixtures;
 
 namespace {
-
-class RecordingCommandLine : public arx::CommandLine {
-public:
-    int readReply(const TString&, bool, TString&) override { return RTCAN; }
-    void print(const TString& text) override { printed += U(text); }
-    std::string printed;
-};
 
 const std::string kOpenFailedAdvice = "Please ensure it can be read and compatible with current AutoCAD version.";
 

@@ -471,7 +471,7 @@ AcDbObjectIterator* AcDbBlockReference::attributeIterator() const
 
 namespace {
 
-size_t FindText(const dxf::Drawing& d, const std::vector<dxf::Tag>& tags, size_t from, size_t to, int code,
+size_t FindText(const dxf::Drawing& d, std::span<const dxf::Tag> tags, size_t from, size_t to, int code,
                 std::string_view text)
 {
     for (size_t i = from; i < to; ++i) {
@@ -531,16 +531,16 @@ AcCmColor AcDbDimension::colorOverride(int variable) const
     if (!impl() || isNewObject()) return colour;
     const dxf::Drawing& d = impl()->drawing;
     auto tags = impl()->TagsOf(record());
-    bool inAcad = false, inStyle = false;
-    for (size_t i = 1; i < tags.size(); ++i) {
-        if (tags[i].code == 1001) {
-            inAcad = dxf::TextValue(d, tags[i]) == "ACAD";
-            inStyle = false;
-            continue;
-        }
-        if (!inAcad) continue;
-        if (tags[i].code == 1000 && dxf::TextValue(d, tags[i]) == "DSTYLE") inStyle = true;
-        if (inStyle && tags[i].code == 1070 && i + 1 < tags.size() && dxf::IntValue(d, tags[i]) == variable) {
+    const size_t npos = static_cast<size_t>(-1);
+    const size_t appStart = FindText(d, tags, 1, tags.size(), 1001, "ACAD");
+    if (appStart == npos) return colour;
+    size_t appEnd = appStart + 1;
+    while (appEnd < tags.size() && tags[appEnd].code != 1001) ++appEnd;
+    const size_t style = FindText(d, tags, appStart + 1, appEnd, 1000, "DSTYLE");
+    if (style == npos || style + 1 >= appEnd || tags[style + 1].code != 1002) return colour;
+    // Pairs of (1070 variable, value), as they are written: a value is never taken for a variable.
+    for (size_t i = style + 2; i + 1 < appEnd && tags[i].code != 1002; i += 2) {
+        if (tags[i].code == 1070 && dxf::IntValue(d, tags[i]) == variable) {
             colour.setColorIndex(static_cast<Adesk::UInt16>(dxf::IntValue(d, tags[i + 1])));
             return colour;
         }

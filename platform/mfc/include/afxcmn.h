@@ -23,6 +23,8 @@ public:
     int GetColumnCount() const;
     int GetColumnWidth(int column) const;
     BOOL SetColumnWidth(int column, int width);
+    // The width of the text in the list's font, in pixels (a cell needs some more for its margins).
+    int GetStringWidth(LPCTSTR text) const;
 
     // Rows: the index of the inserted row (a position past the end appends), -1 on failure.
     int InsertItem(int item, LPCTSTR text);

@@ -280,6 +280,12 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 BOOL MessageBeep(UINT type);
 
+// ---- System metrics --------------------------------------------------------------------------
+#define SM_CXVSCROLL 2  // the width of a vertical scroll bar
+#define SM_CXEDGE 45    // the width of a sunken window edge
+// In pixels of this screen's style; 0 for an index not kept here.
+int GetSystemMetrics(int index);
+
 #ifdef CAD_UNICODE
 #define MessageBox MessageBoxW
 #else

@@ -99,6 +99,13 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
     return TRUE;
 }
 
+int CListCtrl::GetStringWidth(LPCTSTR text) const
+{
+    QTreeWidget* view = ViewOf(m_hWnd);
+    if (!view || !text) return 0;
+    return view->fontMetrics().horizontalAdvance(cadmfc::ToQString(text));
+}
+
 int CListCtrl::InsertItem(int item, LPCTSTR text)
 {
     QTreeWidget* view = ViewOf(m_hWnd);

@@ -4,6 +4,7 @@
 #include "WindowRecord.h"
 
 #include <QApplication>
+#include <QStyle>
 
 BOOL IsWindow(HWND window)
 {
@@ -50,6 +51,16 @@ BOOL IsWindowEnabled(HWND window)
 {
     CWnd* object = CWnd::FromHandle(window);
     return object ? object->IsWindowEnabled() : FALSE;
+}
+
+int GetSystemMetrics(int index)
+{
+    if (!QApplication::instance()) return 0;
+    switch (index) {
+    case SM_CXVSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    case SM_CXEDGE: return QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    default: return 0;
+    }
 }
 
 HWND GetFocus()

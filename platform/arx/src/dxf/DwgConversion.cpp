@@ -165,11 +165,15 @@ std::string HostMark(pid_t pid) { return std::to_string(pid) + " " + ProcessStar
 // folder, with the copy of the user's drawing in it, behind.
 bool HostEnded(const std::string& folder, const struct stat& info)
 {
-    std::string mark;
-    if (ReadFileBytes(folder + "/" + kHostFile, mark).status != ReadStatus::Ok) {
+    const auto unclaimedTooLong = [&] {
         const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime);
         return age > kUnclaimedAge;
-    }
+    };
+    std::string mark;
+    if (ReadFileBytes(folder + "/" + kHostFile, mark).status != ReadStatus::Ok) return unclaimedTooLong();
+    // A mark still being written (the file made, its line not yet whole) is no mark yet: another
+    // host's conversion starting at this moment must keep its folder.
+    if (mark.empty() || mark.back() != '\n') return unclaimedTooLong();
     char* end = nullptr;
     const long pid = std::strtol(mark.c_str(), &end, 10);
     if (end == mark.c_str() || pid <= 0) return true;
