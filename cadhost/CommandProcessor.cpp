@@ -78,6 +78,12 @@ void CommandProcessor::reportError(const TString& message)
     print(_T("\n") + message);
 }
 
+void CommandProcessor::noteCommandFailure()
+{
+    ++m_errors;
+    if (!m_recordings.empty()) ++m_recordings.back().errors;
+}
+
 void CommandProcessor::beginRecording(const std::string& name)
 {
     Recording recording;

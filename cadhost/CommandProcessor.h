@@ -42,7 +42,7 @@ struct CommandOutcome {
     enum End {
         kEnded,      // it ran to its end
         kCancelled,  // a prompt was cancelled (Esc, ^C, or the input ended inside it)
-        kFailed,     // it threw, or the host reported an error while it ran
+        kFailed,     // it threw, it reported that it failed, or the host reported an error while it ran
         kUnknown,    // no command has that name: nothing ran
     };
     std::string name;  // the command's global name; for kUnknown, the name asked for
@@ -85,6 +85,8 @@ public:
     int readPoint(const TString& prompt, TString& reply);
     bool wantsPoint() const { return m_pointPrompt; }
     void print(const TString& text) override;
+    // A failure the command itself reports, after saying why: counted as a reported error.
+    void noteCommandFailure() override;
 
 private:
     // A command being recorded: what it printed so far, the errors reported while it ran, and the

@@ -25,7 +25,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions:print_suppression
 # and different sizes are still reported.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:detect_odr_violation=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# The window tests run on an X server of this run's own, as scripts/test.sh runs them: offscreen,
+# every test that reads the screen would skip.
+source "$here/scripts/xvfb.sh"
+start_xvfb sanitize
 failed=0
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --timeout 900 || failed=1
 

@@ -390,9 +390,24 @@ bool CheckOptions(const Options& options, std::string& why)
     }
     if (!options.keep.empty()) {
         std::error_code error;
+        // The result is never written through a link: the folder, or a file in it of the result's
+        // names, that is a link (or no plain file) leads where whoever made it chose.
+        if (fs::is_symlink(options.keep, error)) {
+            why = "--keep names a link, which is never followed: " + options.keep;
+            return false;
+        }
         if (fs::exists(options.keep, error) && !fs::is_directory(options.keep, error)) {
             why = "--keep names something that is no folder: " + options.keep;
             return false;
+        }
+        for (const char* name : kResultFiles) {
+            const fs::path kept = fs::path(options.keep) / name;
+            const fs::file_status status = fs::symlink_status(kept, error);
+            if (fs::exists(status) && !fs::is_regular_file(status)) {
+                why = "the --keep folder holds a " + std::string(name) +
+                      " that is a link or no plain file, which is never written through: " + kept.string();
+                return false;
+            }
         }
         if (HasLineBreak(options.keep)) {
             why = "the --keep folder holds a line break: " + options.keep;
@@ -425,7 +440,7 @@ public:
         if (fs::equivalent(from, to, error)) return true;  // the result is there already
         for (const char* name : kResultFiles) {
             auto copy = std::make_unique<PendingFile>();
-            if (!copy->open(to + "/" + name, why) || !CopyInto(from + name, *copy, why)) return false;
+            if (!copy->openPlain(to + "/" + name, why) || !CopyInto(from + name, *copy, why)) return false;
             m_copies.push_back(std::move(copy));
         }
         return true;

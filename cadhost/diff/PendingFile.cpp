@@ -45,6 +45,17 @@ PendingFile::~PendingFile()
     discard();
 }
 
+bool PendingFile::openPlain(const std::string& path, std::string& why)
+{
+    discard();
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        why = path + " is a link or no plain file, which is never written through";
+        return false;
+    }
+    return openSibling(path, why);
+}
+
 bool PendingFile::open(const std::string& path, std::string& why)
 {
     discard();
@@ -60,6 +71,11 @@ bool PendingFile::open(const std::string& path, std::string& why)
         m_straight = true;
         return true;
     }
+    return openSibling(path, why);
+}
+
+bool PendingFile::openSibling(const std::string& path, std::string& why)
+{
     const std::string folder = FolderOf(path);
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {

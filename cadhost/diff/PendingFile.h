@@ -16,6 +16,9 @@ public:
 
     // Makes the sibling in the file's folder; false with the reason when it cannot.
     bool open(const std::string& path, std::string& why);
+    // The same for a file that must only ever be a plain file: a name that is a link or anything
+    // but a plain file is refused, never followed or written straight.
+    bool openPlain(const std::string& path, std::string& why);
     bool isOpen() const { return m_fd >= 0; }
     const std::string& path() const { return m_path; }
     bool write(const std::string& bytes, std::string& why);
@@ -24,6 +27,8 @@ public:
     void discard();
 
 private:
+    bool openSibling(const std::string& path, std::string& why);
+
     std::string m_path;
     std::string m_sibling;
     int m_fd = -1;

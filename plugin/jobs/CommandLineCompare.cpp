@@ -7,33 +7,51 @@
 #include <aced.h>
 #include <windows.h>
 
+#include <utility>
+
 namespace {
 
 // One character more than a path may hold: a reply that fills it was cut by the host.
 constexpr int kReplyBufferSize = kTextBufferSize + 1;
 
-// A reply naming nothing that exists ends the command, silently, as a cancelled prompt does. One
-// too long for a path ends it with a word: cut, it would name another file.
-bool AskExistingPath(int promptId, TString& path)
+enum class Reply { kPath, kNone, kRefused };
+
+// A cancelled prompt or an empty reply ends the command without a word. A path that names nothing,
+// or is too long to be taken whole (cut, it would name another file), ends it saying so, as a
+// failure.
+Reply AskExistingPath(int promptId, TString& path)
 {
     TCHAR reply[kReplyBufferSize] = {0};
-    if (acedGetString(1, ModuleString(promptId).c_str(), reply, kReplyBufferSize) != RTNORM) return false;
+    if (acedGetString(1, ModuleString(promptId).c_str(), reply, kReplyBufferSize) != RTNORM || !*reply) {
+        return Reply::kNone;
+    }
     if (_tcslen(reply) >= static_cast<size_t>(kTextBufferSize)) {
         acutPrintf(ModuleString(IDS_PATH_TOO_LONG).c_str());
-        return false;
+        return Reply::kRefused;
     }
-    if (!PathFileExists(reply)) return false;
+    if (!PathFileExists(reply)) {
+        acutPrintf(ModuleString(IDS_DRAWING_MISSING).c_str(), reply);
+        return Reply::kRefused;
+    }
     path = reply;
-    return true;
+    return Reply::kPath;
+}
+
+bool AskBothAndCompare()
+{
+    TString drawing1;
+    TString drawing2;
+    for (auto [promptId, path] : {std::pair{IDS_PROMPT_DRAWING1, &drawing1}, std::pair{IDS_PROMPT_DRAWING2, &drawing2}}) {
+        const Reply reply = AskExistingPath(promptId, *path);
+        if (reply != Reply::kPath) return reply == Reply::kNone;
+    }
+    return RunCompareJob(drawing1.c_str(), drawing2.c_str(), true);
 }
 
 }  // namespace
 
 void CmdCompareCommandLine()
 {
-    TString drawing1;
-    TString drawing2;
-    if (!AskExistingPath(IDS_PROMPT_DRAWING1, drawing1)) return;
-    if (!AskExistingPath(IDS_PROMPT_DRAWING2, drawing2)) return;
-    RunCompareJob(drawing1.c_str(), drawing2.c_str(), true);
+    // The job said why; a script that ran this learns that it failed.
+    if (!AskBothAndCompare()) arx::ReportCommandFailure();
 }

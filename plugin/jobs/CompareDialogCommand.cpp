@@ -7,6 +7,8 @@
 #include "module/ModuleResourceScope.h"
 #include "settings/SettingsStore.h"
 
+#include <aced.h>
+
 
 void CmdCompareDialog()
 {
@@ -25,9 +27,7 @@ void CmdCompareDialog()
         WriteSetting(folders ? SETTING_LASTDIR1 : SETTING_LASTOLD, path1);
         WriteSetting(folders ? SETTING_LASTDIR2 : SETTING_LASTNEW, path2);
     }
-    if (!folders) {
-        RunCompareJob(path1, path2, true);
-        return;
-    }
-    CompareDirectories(path1, path2);
+    // What failed said why; the host learns that the command failed.
+    const bool compared = folders ? CompareDirectories(path1, path2) : RunCompareJob(path1, path2, true);
+    if (!compared) arx::ReportCommandFailure();
 }

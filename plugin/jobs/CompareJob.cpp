@@ -69,11 +69,21 @@ void ShowSaveFailure(const TString& path)
     ShowJobMessage(text.c_str());
 }
 
-void ShowNoOwnBaseFolder()
+// Why there is no result base folder to write into.
+void ShowNoBaseFolder(ResultBaseRefusal refusal)
 {
     ModuleResourceScope resources;
     CString text;
-    text.Format(ModuleString(IDS_NO_OWN_RESULT_FOLDER).c_str(), SharedDefaultBaseFolder().c_str(), OwnDefaultBaseFolder().c_str());
+    if (refusal == ResultBaseRefusal::kNoOwnDefault) {
+        text.Format(ModuleString(IDS_NO_OWN_RESULT_FOLDER).c_str(), SharedDefaultBaseFolder().c_str(),
+                    OwnDefaultBaseFolder().c_str());
+    } else {
+        const TString tempPath = ReadSettingWholeText(SETTING_TEMPPATH, _T(""));
+        text.Format(ModuleString(refusal == ResultBaseRefusal::kRelativeTempPath ? IDS_TEMPPATH_RELATIVE
+                                                                                : IDS_TEMPPATH_OTHER_USERS_LINK)
+                        .c_str(),
+                    tempPath.c_str());
+    }
     ShowJobMessage(text);
 }
 
@@ -207,10 +217,11 @@ bool CompareIntoResultFolder(const TCHAR* drawing1Path, const TCHAR* drawing2Pat
     if (!oldDrawing) return false;
 
     const EnabledTypeSet enabledTypes = BuildEnabledTypeSet();
-    const TString baseFolder = GetResultBaseFolder();
+    ResultBaseRefusal refusal = ResultBaseRefusal::kNone;
+    const TString baseFolder = GetResultBaseFolder(&refusal);
     if (baseFolder.empty()) {
         // A relative result folder would land in whatever folder is current.
-        ShowNoOwnBaseFolder();
+        ShowNoBaseFolder(refusal);
         return false;
     }
     const TString folder = ResultFolderFor(drawing1Path, baseFolder);

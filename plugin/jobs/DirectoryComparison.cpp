@@ -63,7 +63,7 @@ bool FindPartner(const TCHAR* folder2, const TCHAR* name, TString& partner)
 
 }  // namespace
 
-void CompareDirectories(const TCHAR* folder1, const TCHAR* folder2)
+bool CompareDirectories(const TCHAR* folder1, const TCHAR* folder2)
 {
     bool comparedAny = false;
     for (const TCHAR* pattern : kDrawingPatterns) {
@@ -81,10 +81,11 @@ void CompareDirectories(const TCHAR* folder1, const TCHAR* folder2)
     }
     if (!comparedAny) {
         AfxMessageBox(ModuleString(IDS_DIRECTORIES_FAILED).c_str(), MB_OK | MB_ICONINFORMATION);
-        return;
+        return false;
     }
     if (AfxMessageBox(ModuleString(IDS_DIRECTORIES_COMPLETE).c_str(), MB_YESNO | MB_ICONINFORMATION) == IDYES) {
         // Where the desktop has no opener, nothing opens; the answer is not examined.
         ShellExecute(nullptr, _T("open"), GetResultBaseFolder().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
+    return true;
 }

@@ -6,5 +6,5 @@
 // Drawings are the host's drawing files, *.dwg and *.dxf, whatever the case of their extensions;
 // each pairs with the entry of folder 2 of the same name, compared without regard to case. Each
 // pair is a compare job of its own (no result shown). Ends with the summary message: on Yes the
-// result base folder is opened with the shell.
-void CompareDirectories(const TCHAR* folder1, const TCHAR* folder2);
+// result base folder is opened with the shell. True when any pair was compared.
+bool CompareDirectories(const TCHAR* folder1, const TCHAR* folder2);

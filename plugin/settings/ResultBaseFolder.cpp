@@ -24,8 +24,11 @@ TString OwnDefaultBaseFolder()
     return own;
 }
 
-TString GetResultBaseFolder()
+TString GetResultBaseFolder(ResultBaseRefusal* refusal)
 {
+    ResultBaseRefusal ignored;
+    ResultBaseRefusal& why = refusal ? *refusal : ignored;
+    why = ResultBaseRefusal::kNone;
     // The temporary folder is shared here: the default base folder must be the user's own. When
     // neither default is, there is none (empty), and a job refuses to run.
     TString fallback = SharedDefaultBaseFolder();
@@ -34,8 +37,17 @@ TString GetResultBaseFolder()
         fallback = EnsurePrivateDirectory(own.c_str()) ? own : TString();
     }
     // Whole: a long path cut to a buffer would name another folder, and results would go there.
-    TString folder = ReadSettingWholeText(SETTING_TEMPPATH, fallback.c_str());
+    TString folder = ReadSettingWholeText(SETTING_TEMPPATH, _T(""));
+    if (!folder.empty() && folder.front() != PATH_SEPARATOR) {
+        why = ResultBaseRefusal::kRelativeTempPath;
+        return TString();
+    }
+    if (!folder.empty() && IsOtherUsersLink(folder.c_str())) {
+        why = ResultBaseRefusal::kOtherUsersLink;
+        return TString();
+    }
     if (folder.empty() || !PathFileExists(folder.c_str())) folder = fallback;
+    if (folder.empty()) why = ResultBaseRefusal::kNoOwnDefault;
     if (!folder.empty() && folder.back() != PATH_SEPARATOR) folder += PATH_SEPARATOR;
     return folder;
 }

@@ -1,5 +1,6 @@
 #include "DrawingFixtures.h"
 #include "DwgConverterFixtures.h"
+#include "JobFixture.h"
 #include "PlugInState.h"
 
 #include "jobs/CommandLineCompare.h"
@@ -28,27 +29,7 @@ using namespace fixtures;
 
 namespace {
 
-// The command line of a test: scripted replies, and everything printed.
-class ScriptedCommandLine : public arx::CommandLine {
-public:
-    std::deque<std::string> replies;  // "^C" cancels
-    std::string printed;
-    int prompts = 0;
-
-    int readReply(const TString& prompt, bool, TString& reply) override
-    {
-        ++prompts;
-        printed += U(prompt);
-        if (replies.empty() || replies.front() == "^C") {
-            if (!replies.empty()) replies.pop_front();
-            return RTCAN;
-        }
-        reply = T(replies.front());
-        replies.pop_front();
-        return RTNORM;
-    }
-    void print(const TString& text) override { printed += U(text); }
-};
+using jobs::ScriptedCommandLine;
 
 std::string Samples()
 {

@@ -82,3 +82,12 @@ unsigned long acedGetRGB(int colorIndex);
 // shown in the current layer's colour). True when the user confirmed a colour, which color then
 // holds; false on cancel, color unchanged.
 bool acedSetColorDialog(int& color, bool allowMetaColor, int currentLayerColor);
+
+// ---- The stand-in's own ---------------------------------------------------------------------------
+namespace arx {
+// Tells the host that the running command failed, once the command has said why on the command
+// line: its outcome is a failure, and the headless host ends a script that ran it with a failure
+// status. The real host has no such call; a port drops it or maps it to its own way of failing a
+// script.
+void ReportCommandFailure();
+}  // namespace arx

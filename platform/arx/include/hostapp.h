@@ -17,6 +17,8 @@ public:
     // Shows the prompt and waits for a reply: RTNORM with the reply, RTCAN on Esc or end of input.
     virtual int readReply(const std::basic_string<ACHAR>& prompt, bool allowBlanks, std::basic_string<ACHAR>& reply) = 0;
     virtual void print(const std::basic_string<ACHAR>& text) = 0;
+    // The running command reported that it failed (arx::ReportCommandFailure); it said why already.
+    virtual void noteCommandFailure() {}
 };
 
 // The command line in use (null: printing goes to standard output, prompts are cancelled).

@@ -93,6 +93,18 @@ BOOL ReplaceHeldDirectory(HANDLE heldFolder, HANDLE stagedFolder);
 #define GetHeldDirectoryPath GetHeldDirectoryPathA
 #endif
 
+// ---- Links of other users ------------------------------------------------------------------------
+// Whether the path's last element is a symbolic link that another user owns: its owner chooses
+// where it leads, so a program working for this user (root above all, whom no permission stops)
+// must not follow it. FALSE for anything else, a missing path included.
+BOOL IsOtherUsersLinkA(const char* path);
+BOOL IsOtherUsersLinkW(const wchar_t* path);
+#ifdef CAD_UNICODE
+#define IsOtherUsersLink IsOtherUsersLinkW
+#else
+#define IsOtherUsersLink IsOtherUsersLinkA
+#endif
+
 // ---- Deleting inside one folder ------------------------------------------------------------------
 // Deletes the plain file `name` right inside `folder` (with or without its final separator) and
 // follows no symbolic link to do it: FALSE, with nothing deleted, when the folder is a link or no

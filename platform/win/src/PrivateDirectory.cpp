@@ -169,6 +169,22 @@ BOOL HeldDirectoryAcceptsFileW(HANDLE folder, const wchar_t* name)
                              [&] { return name ? AcceptsFile(folder, cadtext::Utf8FromWide(name)) : FALSE; });
 }
 
+BOOL IsOtherUsersLinkA(const char* path)
+{
+    return WithoutExceptions(BOOL(FALSE), [&] {
+        if (!path) return FALSE;
+        struct stat info {};
+        if (::lstat(WithoutTrailingSeparators(path).c_str(), &info) != 0) return FALSE;
+        return S_ISLNK(info.st_mode) && info.st_uid != ::geteuid() ? TRUE : FALSE;
+    });
+}
+
+BOOL IsOtherUsersLinkW(const wchar_t* path)
+{
+    return WithoutExceptions(BOOL(FALSE),
+                             [&] { return path ? IsOtherUsersLinkA(cadtext::Utf8FromWide(path).c_str()) : FALSE; });
+}
+
 void ReleaseHeldDirectory(HANDLE folder)
 {
     if (folder == INVALID_HANDLE_VALUE || !folder) return;
