@@ -248,7 +248,9 @@ bool ZoomToResultRows(const std::vector<int>& selectedRows)
         else if (row.status == RESULT_SECTION_ADD) document = state.pair.newDocument;
         if (!IsDocumentOpen(document)) {
             ShowMessage(ModuleString(IDS_RESULT_ALREADY_CLOSED).c_str());
+            // The list empties whole: its note of what was not read goes with its rows.
             state.rows.clear();
+            state.losses.clear();
             ForgetHighlight();
             RowsChanged();
             return false;

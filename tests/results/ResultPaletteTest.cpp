@@ -154,6 +154,11 @@ TEST_F(ResultPalette, LossesOfTheResultAreSaidWithItsSummary)
                                        "[LOSS]\n0=NEW_1_ATTRIB\n");
     ShowCompareResult(T(folder + "compare1.dwg").c_str(), T(folder + "compare2.dwg").c_str(), resultFile.c_str());
     EXPECT_EQ(U(ResultLossText(CurrentResultLosses())), "Not compared, as they could not be read:\nDrawing 2: 1 ATTRIB");
+    // A row of a drawing the user closed empties the list, and its note goes with the rows.
+    acDocManager->closeDocument(CurrentResultPair().oldDocument);
+    EXPECT_FALSE(ZoomToResultRows({0}));
+    EXPECT_TRUE(CurrentResultRows().empty());
+    EXPECT_TRUE(CurrentResultLosses().empty());
     arx::SetCommandLine(nullptr);
 }
 
