@@ -92,8 +92,8 @@ namespace arx {
 // script.
 void ReportCommandFailure();
 
-// What the host could not read of a drawing it converted from a DWG file, per entity type: how
-// many entities of that type the converter read and how many of them the database holds. The rest
+// What the host could not read of a drawing it converted from a DWG file: each entity type of
+// which the converter read more entities than the database holds, with both counts. The rest
 // are not in the database, and a comparison must say so rather than find them deleted or equal.
 // Empty for a drawing read from DXF. The real host reads DWG files itself and loses nothing: it has
 // no such call; a port drops it and what shows its answer.
