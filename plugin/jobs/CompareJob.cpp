@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <utility>
 #include <memory>
 #include <new>
 #include <string>
@@ -188,6 +189,20 @@ private:
     TString m_path;
 };
 
+// What the host could not read of the two drawings (DWG files it converted) goes with the result,
+// so that whoever shows it says that those entities were not compared.
+bool WriteConversionLosses(const AcDbDatabase* oldDrawing, const AcDbDatabase* newDrawing, const TCHAR* resultFilePath)
+{
+    int index = 0;
+    for (const auto& [key, drawing] : {std::pair(RESULT_KEY_OLD, oldDrawing), std::pair(RESULT_KEY_NEW, newDrawing)}) {
+        for (const arx::ConversionLoss& loss : arx::ConversionLossesOf(drawing)) {
+            if (loss.carried >= loss.read) continue;
+            if (!WriteResultLoss(index++, {key, loss.read - loss.carried, loss.type}, resultFilePath)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 TString ResultLabelFor(const TCHAR* drawing1Path)
@@ -271,6 +286,11 @@ bool CompareIntoResultFolder(const TCHAR* drawing1Path, const TCHAR* drawing2Pat
     }
     // Counts that are not this comparison's must never be shown.
     if (!resultWritten) {
+        ShowSaveFailure(resultFile);
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (!WriteConversionLosses(oldDrawing.get(), newDrawing.get(), stagedResultFile.c_str())) {
         ShowSaveFailure(resultFile);
         return false;
     }

@@ -110,6 +110,43 @@ TString ReadResultPair(const TCHAR* oldHandleText, const TCHAR* resultFilePath)
     return TString(value);
 }
 
+bool WriteResultLoss(int index, const ResultLoss& loss, const TCHAR* resultFilePath)
+{
+    constexpr unsigned kLargestCount = 999999999;  // what reading takes back
+    TString value = loss.drawing + _T('_') + DecimalText(static_cast<int>(std::min(loss.count, kLargestCount))) + _T('_');
+    value += loss.typeName;
+    return WritePrivateProfileString(RESULT_SECTION_LOSS, DecimalText(index).c_str(), value.c_str(), resultFilePath);
+}
+
+std::vector<ResultLoss> ReadResultLosses(const TCHAR* resultFilePath)
+{
+    std::vector<ResultLoss> losses;
+    // A drawing holds a few dozen entity types at most; a hand-edited file gets no further.
+    constexpr int kMostEntries = 10000;
+    for (int index = 0; index < kMostEntries; ++index) {
+        TCHAR value[kValueBufferSize] = {0};
+        const TString key = DecimalText(index);
+        const DWORD length = CheckedProfileRead([&] {
+            return GetPrivateProfileString(RESULT_SECTION_LOSS, key.c_str(), _T(""), value, kValueBufferSize,
+                                           resultFilePath);
+        });
+        if (length == 0) break;
+        const TString entry(value);
+        const size_t first = entry.find(_T('_'));
+        const size_t second = first == TString::npos ? TString::npos : entry.find(_T('_'), first + 1);
+        if (second == TString::npos || second + 1 == entry.size()) continue;
+        const TString drawing = entry.substr(0, first);
+        const TString digits = entry.substr(first + 1, second - first - 1);
+        if ((drawing != RESULT_KEY_OLD && drawing != RESULT_KEY_NEW) || digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of(_T("0123456789")) != TString::npos)
+            continue;
+        unsigned count = 0;
+        for (TCHAR digit : digits) count = count * 10 + static_cast<unsigned>(digit - _T('0'));
+        losses.push_back({drawing, count, entry.substr(second + 1)});
+    }
+    return losses;
+}
+
 std::vector<ResultRow> ReadResultSection(const TCHAR* section, const TCHAR* resultFilePath)
 {
     std::vector<ResultRow> rows;

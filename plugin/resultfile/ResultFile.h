@@ -16,6 +16,7 @@
 #define RESULT_SECTION_COUNT _T("COUNT")
 #define RESULT_SECTION_FILE _T("FILE")
 #define RESULT_SECTION_PAIR _T("PAIR")
+#define RESULT_SECTION_LOSS _T("LOSS")
 #define RESULT_KEY_OLD _T("OLD")
 #define RESULT_KEY_NEW _T("NEW")
 
@@ -47,6 +48,20 @@ bool ForgetResultPairs(const TCHAR* resultFilePath);
 
 // The new handle PAIR gives the old one; empty when it gives none (the counterpart has the handle).
 TString ReadResultPair(const TCHAR* oldHandleText, const TCHAR* resultFilePath);
+
+// LOSS: entities of Drawing 1 (OLD) or Drawing 2 (NEW) that the host read from a DWG file but could
+// not carry into the drawing, so that they were not compared: key index (from 0) = drawing "_"
+// count "_" type name. Written after COUNT, only when something was lost, so that a reader that
+// knows only the other sections finds them as before and a result without losses holds none.
+struct ResultLoss {
+    TString drawing;   // RESULT_KEY_OLD or RESULT_KEY_NEW
+    unsigned count = 0;
+    TString typeName;  // the entity type, as the drawing file names it (it may hold underscores)
+};
+bool WriteResultLoss(int index, const ResultLoss& loss, const TCHAR* resultFilePath);
+// The entries from 0 on, up to the first missing key; an entry that does not read as written is
+// passed over.
+std::vector<ResultLoss> ReadResultLosses(const TCHAR* resultFilePath);
 
 // The category's rows in entry order: entries 0 to COUNT - 1 of the section, each split at its first
 // underscore; a missing entry or one without an underscore gives no row. A missing file or count

@@ -6,6 +6,7 @@
 #include "results/ResultState.h"
 
 #include <afxdd_.h>
+#include <afxgdi.h>
 #include <afxframe.h>
 
 #include <algorithm>
@@ -52,6 +53,7 @@ void CDlgResult::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, IDC_BTN_VERTICALLY, m_vertically);
     DDX_Control(exchange, IDC_BTN_HORIZONTALLY, m_horizontally);
     DDX_Control(exchange, IDC_LIST_RESULT, m_list);
+    DDX_Control(exchange, IDC_LABEL_LOSSES, m_losses);
 }
 
 BOOL CDlgResult::OnInitDialog()
@@ -74,8 +76,15 @@ void CDlgResult::ShowRows()
         m_list.SetItemText(item, 1, rows[i].typeName.c_str());
         m_list.SetItemText(item, 2, rows[i].status.c_str());
     }
+    // A result of drawings the host could not read whole says so above its rows: what is missing
+    // from a drawing was not compared, and no row can tell.
+    const TString losses = ResultLossText(CurrentResultLosses());
+    m_losses.SetWindowText(losses.c_str());
+    m_losses.ShowWindow(losses.empty() ? SW_HIDE : SW_SHOW);
     MeasureColumns();
-    ShareColumnWidths();
+    CRect client;
+    GetClientRect(&client);
+    PlaceControls(client.Width(), client.Height());
 }
 
 void CDlgResult::MeasureColumns()
@@ -135,10 +144,29 @@ void CDlgResult::ShareColumnWidths()
 void CDlgResult::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
+    PlaceControls(cx, cy);
+}
+
+int CDlgResult::LossesHeight(int width)
+{
+    if (!m_losses.GetSafeHwnd() || !(m_losses.GetStyle() & WS_VISIBLE) || width <= 0) return 0;
+    CString text;
+    m_losses.GetWindowText(text);
+    CDC* dc = m_losses.GetDC();
+    if (!dc) return 0;
+    CRect needed(0, 0, width, 0);
+    dc->DrawText(text, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    m_losses.ReleaseDC(dc);
+    return needed.Height();
+}
+
+void CDlgResult::PlaceControls(int cx, int cy)
+{
     if (!m_list.GetSafeHwnd()) return;
     // The template's own margins and button size, in dialog units of this dialog's font (fixed
     // pixels cut the captions where the font is larger): the list fills the dialog above the row
-    // of buttons, Horizontally and Vertically keep to the left, Exit to the right.
+    // of buttons, below the losses where there are any; Horizontally and Vertically keep to the
+    // left, Exit to the right.
     const auto unitsX = [this](int units) {
         CRect rect(0, 0, units, 0);
         MapDialogRect(&rect);
@@ -153,13 +181,22 @@ void CDlgResult::OnSize(UINT type, int cx, int cy)
     const int buttonWidth = unitsX(44);
     const int buttonHeight = unitsY(14);
     const int rowTop = cy - unitsY(19);
-    m_list.MoveWindow(margin, unitsY(4), cx - 2 * margin, rowTop - 2 * unitsY(4));
+    const int width = cx - 2 * margin;
+    int listTop = unitsY(4);
+    if (const int lossesHeight = LossesHeight(width); lossesHeight > 0) {
+        // Never more than half of what the list would have, so that the rows stay in sight.
+        const int shown = std::min(lossesHeight, std::max(0, (rowTop - 2 * unitsY(4)) / 2));
+        m_losses.MoveWindow(margin, listTop, width, shown);
+        listTop += shown + unitsY(4);
+    }
+    m_list.MoveWindow(margin, listTop, width, std::max(0, rowTop - unitsY(4) - listTop));
     m_horizontally.MoveWindow(margin, rowTop, buttonWidth, buttonHeight);
     m_vertically.MoveWindow(unitsX(54), rowTop, buttonWidth, buttonHeight);
     m_exit.MoveWindow(cx - unitsX(47), rowTop, buttonWidth, buttonHeight);
     ShareColumnWidths();
-    for (CWnd* control : {static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_horizontally),
-                          static_cast<CWnd*>(&m_vertically), static_cast<CWnd*>(&m_exit)}) {
+    for (CWnd* control : {static_cast<CWnd*>(&m_losses), static_cast<CWnd*>(&m_list),
+                          static_cast<CWnd*>(&m_horizontally), static_cast<CWnd*>(&m_vertically),
+                          static_cast<CWnd*>(&m_exit)}) {
         control->Invalidate(TRUE);
     }
 }

@@ -17,6 +17,8 @@ public:
     // Fills the list from the rows of the shown result.
     void ShowRows();
     CListCtrl& List() { return m_list; }
+    // What could not be read of the compared drawings, above the list; hidden when nothing was lost.
+    CStatic& Losses() { return m_losses; }
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
@@ -35,12 +37,16 @@ private:
     // with the palette.
     void MeasureColumns();
     void ShareColumnWidths();
+    // The losses' height at the dialog's width (0 when hidden), and the controls placed for it.
+    int LossesHeight(int width);
+    void PlaceControls(int cx, int cy);
 
     std::vector<int> m_columnNeeds;
     CButton m_exit;
     CButton m_vertically;
     CButton m_horizontally;
     CListCtrl m_list;
+    CStatic m_losses;
 };
 
 class CDock : public CAcUiDockControlBar {

@@ -6,6 +6,7 @@
 #include <acdocman.h>
 #include <aced.h>
 #include <adslib.h>
+#include <afxstr.h>
 #include <dbmain.h>
 #include <windows.h>
 
@@ -67,6 +68,14 @@ void PrintResult(const std::vector<ResultRow>& rows, const TString& resultFilePa
     acutPrintf(ModuleString(IDS_RESULT_FOLDER).c_str(), folder.c_str());
     acutPrintf(ModuleString(IDS_RESULT_COUNTS).c_str(), static_cast<int>(counts[0]), static_cast<int>(counts[1]),
                static_cast<int>(counts[2]));
+    const TString losses = ResultLossText(TheResultState().losses);
+    if (!losses.empty()) {
+        TString indented = _T("\n") + losses;
+        for (size_t at = indented.find(_T('\n'), 1); at != TString::npos; at = indented.find(_T('\n'), at + 1)) {
+            indented.insert(at + 1, _T("  "));
+        }
+        acutPrintf(_T("%s"), indented.c_str());
+    }
     for (size_t i = 0; i < rows.size() && i < kRowsPrinted; ++i) {
         acutPrintf(_T("\n  %-6s %-8s %s"), rows[i].status.c_str(), rows[i].handle.c_str(), rows[i].typeName.c_str());
     }
@@ -77,6 +86,31 @@ void PrintResult(const std::vector<ResultRow>& rows, const TString& resultFilePa
 }
 
 }  // namespace
+
+TString ResultLossText(const std::vector<ResultLoss>& losses)
+{
+    if (losses.empty()) return TString();
+    TString text = ModuleString(IDS_RESULT_LOSSES);
+    int number = 1;
+    for (const TCHAR* drawing : {RESULT_KEY_OLD, RESULT_KEY_NEW}) {
+        TString types;
+        for (const ResultLoss& loss : losses) {
+            if (loss.drawing != drawing) continue;
+            if (!types.empty()) types += _T(", ");
+            CString count;
+            count.Format(_T("%u %s"), loss.count, loss.typeName.c_str());
+            types += static_cast<const TCHAR*>(count);
+        }
+        if (!types.empty()) {
+            CString line;
+            line.Format(ModuleString(IDS_RESULT_LOSSES_OF_DRAWING).c_str(), number, types.c_str());
+            text += _T("\n");
+            text += static_cast<const TCHAR*>(line);
+        }
+        ++number;
+    }
+    return text;
+}
 
 bool IsDocumentOpen(const AcApDocument* document)
 {
@@ -111,6 +145,7 @@ void ShowCompareResult(const TCHAR* oldResultPath, const TCHAR* newResultPath, c
         std::vector<ResultRow> rows = ReadResultSection(section, resultFilePath);
         state.rows.insert(state.rows.end(), rows.begin(), rows.end());
     }
+    state.losses = ReadResultLosses(resultFilePath);
     state.resultFilePath = resultFilePath;
     RowsChanged();
     ShowPalette(true);
@@ -213,7 +248,9 @@ bool ZoomToResultRows(const std::vector<int>& selectedRows)
         else if (row.status == RESULT_SECTION_ADD) document = state.pair.newDocument;
         if (!IsDocumentOpen(document)) {
             ShowMessage(ModuleString(IDS_RESULT_ALREADY_CLOSED).c_str());
+            // The list empties whole: its note of what was not read goes with its rows.
             state.rows.clear();
+            state.losses.clear();
             ForgetHighlight();
             RowsChanged();
             return false;

@@ -12,6 +12,10 @@ class AcGePoint3d;
 
 // Opens both result drawings, reads the rows (DIFF, then DELETE, then ADD) and shows them.
 void ShowCompareResult(const TCHAR* oldResultPath, const TCHAR* newResultPath, const TCHAR* resultFilePath);
+// What the shown result says of entities the host could not read, and so did not compare: a
+// heading and a line a drawing ("Drawing 1: 2 ACAD_TABLE, 15 MULTILEADER"), joined by line feeds;
+// empty when nothing was lost.
+TString ResultLossText(const std::vector<ResultLoss>& losses);
 // Opens a drawing as a document in the application context; null when it cannot.
 AcApDocument* OpenResultDocument(const TCHAR* path);
 bool IsDocumentOpen(const AcApDocument* document);

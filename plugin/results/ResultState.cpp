@@ -23,6 +23,11 @@ const std::vector<ResultRow>& CurrentResultRows()
     return g_state.rows;
 }
 
+const std::vector<ResultLoss>& CurrentResultLosses()
+{
+    return g_state.losses;
+}
+
 std::vector<TString>& PendingDeleteQueue()
 {
     return g_state.pendingDeleteQueue;

@@ -34,6 +34,8 @@ struct ResultState {
     // first result is shown.
     std::vector<ResultRow> rows;
     TString resultFilePath;
+    // What the host could not read of the compared drawings (LOSS of the result file).
+    std::vector<ResultLoss> losses;
     // The entity a row click highlighted; none while both are 0.
     ads_name highlighted = {0, 0};
     // Result folders, each ending in the separator.
@@ -47,6 +49,7 @@ ResultState& TheResultState();
 
 ResultPair& CurrentResultPair();
 const std::vector<ResultRow>& CurrentResultRows();
+const std::vector<ResultLoss>& CurrentResultLosses();
 // Result folders waiting for deletion: Exit appends, showing a result empties, the cleanup drains.
 std::vector<TString>& PendingDeleteQueue();
 ViewRecord& LastCopiedView();

@@ -82,6 +82,24 @@ std::vector<std::string> LossLines(const std::string& losses, const std::string&
     return lines;
 }
 
+// The LOSS section a comparison of the drawing with itself leaves: each loss of Drawing 1, then
+// each of Drawing 2; none at all when nothing was lost.
+std::string LossSection(const std::string& losses)
+{
+    std::string entries;
+    int index = 0;
+    for (const char* drawing : {"OLD", "NEW"}) {
+        std::istringstream in(losses);
+        std::string type;
+        unsigned read = 0, carried = 0;
+        while (in >> type >> read >> carried) {
+            entries += std::to_string(index++) + "=" + drawing + "_" + std::to_string(read - carried) + "_" + type + "\n";
+            in.ignore(1, ',');
+        }
+    }
+    return entries.empty() ? entries : "[LOSS]\n" + entries;
+}
+
 class SharedDwg : public DwgCompareJob, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SharedDwg, ComparedWithItselfGivesNoEntriesAndItsResultDrawingsLoadAgain)
@@ -103,7 +121,7 @@ TEST_P(SharedDwg, ComparedWithItselfGivesNoEntriesAndItsResultDrawingsLoadAgain)
         return;
     }
     ASSERT_TRUE(RunCompareJob(T(file).c_str(), T(file).c_str(), false)) << commandLine.printed;
-    EXPECT_EQ(Entries(file), "[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n");
+    EXPECT_EQ(Entries(file), "[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n" + LossSection(known.losses));
     ExpectNoConversionLeft();
     // What LibreDWG could not carry is said, a line per type, each time the drawing is read: it is
     // drawing 1 and drawing 2 here.
@@ -162,7 +180,13 @@ TEST_F(DwgCompareJob, TwoReleasesOfOneDrawingCompareAsTheirConvertedDxfFilesDo)
 
     ASSERT_TRUE(RunCompareJob(T(old).c_str(), T(revised).c_str(), false)) << commandLine.printed;
     ASSERT_TRUE(RunCompareJob(T(oldDxf).c_str(), T(revisedDxf).c_str(), false)) << commandLine.printed;
-    const std::string fromDwg = Entries(old);
+    const std::string withLosses = Entries(old);
+    // What the converter could not carry goes with the result, after everything else; the DXF
+    // files lack those entities alike and say nothing.
+    const size_t losses = withLosses.find("[LOSS]\n");
+    ASSERT_NE(losses, std::string::npos) << withLosses;
+    EXPECT_EQ(withLosses.substr(losses), "[LOSS]\n0=OLD_22_UNKNOWN\n1=NEW_2_ACAD_TABLE\n");
+    const std::string fromDwg = withLosses.substr(0, losses);
     EXPECT_EQ(fromDwg, Entries(oldDxf));
     // What differs is data: one release holds what the other cannot (materials, multiline text
     // columns, solids' modeler data, a multiline attribute), and what the converter did not carry.

@@ -88,7 +88,10 @@ const std::vector<ExpectedTemplate>& Templates()
           {2, Kind::PushButton, "&Cancel", 196, 84, 50, 14}},
          {236, 237, 238, 239, 240, 241, 242, 243, 1, 2}},
         {205, "", "Tahoma", 150, 207, true,
-         {{231, Kind::ListView, "", 4, 4, 142, 180},
+         // The note of what could not be read, hidden until a result has one; it takes its place
+         // above the list then.
+         {{268, Kind::Label, "", 4, 4, 142, 8},
+          {231, Kind::ListView, "", 4, 4, 142, 180},
           {244, Kind::PushButton, "&Horizontally", 4, 188, 44, 14},
           {245, Kind::PushButton, "&Vertically", 54, 188, 44, 14},
           {2, Kind::DefaultButton, "&Exit", 103, 188, 44, 14}},

@@ -49,6 +49,16 @@ protected:
         return rows;
     }
 
+    // "DRAWING COUNT TYPE; " a loss.
+    std::string ReadLosses() const
+    {
+        std::string text;
+        for (const ResultLoss& loss : ReadResultLosses(Path().c_str())) {
+            text += cadtext::ToUtf8(loss.drawing) + " " + std::to_string(loss.count) + " " + cadtext::ToUtf8(loss.typeName) + "; ";
+        }
+        return text;
+    }
+
     ScratchFolder folder_;
 };
 
@@ -216,5 +226,52 @@ TEST_F(ResultFile, ManyEntriesReadBackInOrder)
     WriteBytes(Utf8Path(), file);
     EXPECT_EQ(Read(RESULT_SECTION_ADD), expected);
 }
+
+// What the host could not read of the compared drawings: written after COUNT, read back whole,
+// a type name with underscores of its own included.
+TEST_F(ResultFile, LossesFollowTheCountsAndReadBack)
+{
+    WriteResultFilePaths(_T("/r/compare1.dwg"), _T("/r/compare2.dwg"), Path().c_str());
+    WriteResultCounts(0, 0, 0, Path().c_str());
+    EXPECT_TRUE(WriteResultLoss(0, {RESULT_KEY_OLD, 2, _T("ACAD_TABLE")}, Path().c_str()));
+    EXPECT_TRUE(WriteResultLoss(1, {RESULT_KEY_OLD, 15, _T("MULTILEADER")}, Path().c_str()));
+    EXPECT_TRUE(WriteResultLoss(2, {RESULT_KEY_NEW, 1, _T("WIPEOUT")}, Path().c_str()));
+    EXPECT_EQ(TryReadBytes(Utf8Path()),
+              "[FILE]\nOLD=/r/compare1.dwg\nNEW=/r/compare2.dwg\n[COUNT]\nDIFF=0\nDELETE=0\nADD=0\n"
+              "[LOSS]\n0=OLD_2_ACAD_TABLE\n1=OLD_15_MULTILEADER\n2=NEW_1_WIPEOUT\n");
+    EXPECT_EQ(ReadLosses(), "OLD 2 ACAD_TABLE; OLD 15 MULTILEADER; NEW 1 WIPEOUT; ");
+    EXPECT_TRUE(ReadAll().empty()) << "the rows know nothing of them";
+}
+
+struct LossCase {
+    const char* name;
+    std::string file;
+    std::string losses;  // as ReadLosses gives them
+};
+
+const LossCase kLossCases[] = {
+    {"None", "[COUNT]\nDIFF=0\n", ""},
+    {"EndAtTheFirstMissingKey", "[LOSS]\n0=OLD_1_LINE\n2=NEW_1_ARC\n", "OLD 1 LINE; "},
+    {"MalformedEntriesArePassedOver",
+     "[LOSS]\n0=OLD_1\n1=MID_1_LINE\n2=OLD_x_LINE\n3=NEW__LINE\n4=NEW_3_\n5=NEW_1234567890_LINE\n6=NEW_7_ARC\n",
+     "NEW 7 ARC; "},
+    {"KeysInAnyOrder", "[LOSS]\n1=NEW_2_ARC\n0=OLD_1_LINE\n", "OLD 1 LINE; NEW 2 ARC; "},
+};
+
+void PrintTo(const LossCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ResultFileLosses : public ResultFile, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(ResultFileLosses, ReadAsWritten)
+{
+    WriteBytes(Utf8Path(), GetParam().file);
+    EXPECT_EQ(ReadLosses(), GetParam().losses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResultFileLosses, ::testing::ValuesIn(kLossCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

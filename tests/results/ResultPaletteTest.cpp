@@ -1,5 +1,6 @@
 #include "DrawingFixtures.h"
 #include "PlugInState.h"
+#include "RecordingCommandLine.h"
 
 #include "jobs/CompareJob.h"
 #include "results/ResultPalette.h"
@@ -111,6 +112,54 @@ TEST_F(ResultPalette, ExitClosesBothDrawingsAndQueuesTheFolderWhenAutoDeleteIsOn
     ExitResult();
     EXPECT_EQ(acDocManager->documentCount(), 0);
     EXPECT_TRUE(PendingDeleteQueue().empty());
+}
+
+// A result whose file holds losses (its drawings were read from DWG files that the host could not
+// read whole) says them, a line a drawing, in the summary and to the palette, shown again as often
+// as the result is; one without holds none.
+TEST_F(ResultPalette, LossesOfTheResultAreSaidWithItsSummary)
+{
+    EXPECT_TRUE(CurrentResultLosses().empty()) << "the samples are DXF files";
+    EXPECT_EQ(ResultLossText(CurrentResultLosses()), TString());
+    ExitResult();
+
+    const TString resultFile = T(folder + "cmp.txt");
+    ASSERT_TRUE(WriteResultLoss(0, {RESULT_KEY_OLD, 2, _T("ACAD_TABLE")}, resultFile.c_str()));
+    ASSERT_TRUE(WriteResultLoss(1, {RESULT_KEY_OLD, 1, _T("WIPEOUT")}, resultFile.c_str()));
+    ASSERT_TRUE(WriteResultLoss(2, {RESULT_KEY_NEW, 15, _T("MULTILEADER")}, resultFile.c_str()));
+    const std::string said = "Not compared, as they could not be read:\n"
+                             "Drawing 1: 2 ACAD_TABLE, 1 WIPEOUT\n"
+                             "Drawing 2: 15 MULTILEADER";
+    RecordingCommandLine commandLine;
+    arx::SetCommandLine(&commandLine);
+    for (int time = 0; time < 2; ++time) {
+        commandLine.printed.clear();
+        ShowCompareResult(T(folder + "compare1.dwg").c_str(), T(folder + "compare2.dwg").c_str(), resultFile.c_str());
+        EXPECT_EQ(U(ResultLossText(CurrentResultLosses())), said);
+        // After the counts, indented as the rows are, before them.
+        const size_t counts = commandLine.printed.find(" added.");
+        const size_t losses = commandLine.printed.find("\nNot compared, as they could not be read:\n"
+                                                       "  Drawing 1: 2 ACAD_TABLE, 1 WIPEOUT\n"
+                                                       "  Drawing 2: 15 MULTILEADER\n");
+        EXPECT_NE(counts, std::string::npos) << commandLine.printed;
+        EXPECT_NE(losses, std::string::npos) << commandLine.printed;
+        EXPECT_LT(counts, losses);
+        EXPECT_LT(losses, commandLine.printed.find("  DIFF"));
+        EXPECT_EQ(CurrentResultRows().size(), 12u);
+        ExitResult();
+    }
+
+    // Only one drawing lost something: only its line.
+    WriteBytes(folder + "cmp.txt", ReadBytes(folder + "cmp.txt").substr(0, ReadBytes(folder + "cmp.txt").find("[LOSS]")) +
+                                       "[LOSS]\n0=NEW_1_ATTRIB\n");
+    ShowCompareResult(T(folder + "compare1.dwg").c_str(), T(folder + "compare2.dwg").c_str(), resultFile.c_str());
+    EXPECT_EQ(U(ResultLossText(CurrentResultLosses())), "Not compared, as they could not be read:\nDrawing 2: 1 ATTRIB");
+    // A row of a drawing the user closed empties the list, and its note goes with the rows.
+    acDocManager->closeDocument(CurrentResultPair().oldDocument);
+    EXPECT_FALSE(ZoomToResultRows({0}));
+    EXPECT_TRUE(CurrentResultRows().empty());
+    EXPECT_TRUE(CurrentResultLosses().empty());
+    arx::SetCommandLine(nullptr);
 }
 
 TEST(ArrangedResultWindows, DivideTheAreaInIntegerHalves)

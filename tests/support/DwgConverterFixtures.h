@@ -70,7 +70,8 @@ inline std::string SharedName(const std::string& path) { return path.substr(Shar
 
 // What LibreDWG makes of the shared DWG files that it does not read whole, as measured: the
 // entity types it reads but does not write ("TYPE READ CARRIED", sorted by type), or the words of
-// its reason for refusing the drawing. A file not listed is read whole.
+// its reason for refusing the drawing. A file not listed is read whole (sample_2004.dwg only on the
+// converter's second try, on a stack deep enough for LibreDWG).
 struct SharedDwgOutcome {
     std::string losses;   // "SURFACE 2 0, ..."
     std::string refusal;  // the reason holds these words
@@ -79,8 +80,6 @@ struct SharedDwgOutcome {
 inline SharedDwgOutcome KnownOutcomeOf(const std::string& sharedName)
 {
     static const std::map<std::string, SharedDwgOutcome> known = {
-        // LibreDWG stops inside: a second reader may read it one day.
-        {"ACadSharp/sample_2004.dwg", {"", "table index is out of bounds"}},
         // Two surfaces and nothing else: nothing carried, so nothing is compared.
         {"ACadSharp/surfaces_2013.dwg", {"", "LibreDWG read 2 SURFACE entities of the DWG file and could write none"}},
         // Entities its blocks own that LibreDWG cannot read, nor tell the class of (tables, an

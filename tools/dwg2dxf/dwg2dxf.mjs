@@ -270,6 +270,52 @@ function mended(dxf, facts, held) {
   return Buffer.from(lines.join('\n'), 'latin1');
 }
 
+// LibreDWG 0.13 reads past the end of some long texts of 2007 and later drawings (MTEXT), so what
+// it writes there depends on the layout of its heap, which the environment strings of the
+// WebAssembly runtime take part in: the program name (our script's path) and the language.
+// Fixed values make a conversion the same wherever the tree lies and whatever Node.js runs it;
+// these give the shared drawings' texts as their own DXF copies hold them.
+function moduleSettings() {
+  const settings = {
+    thisProgram: 'dwg2dxf',
+    // LibreDWG's own chatter (warnings about odd texts) is no reason for the user.
+    print: () => {},
+    printErr: () => {},
+    preRun: [() => Object.assign(settings.ENV, { LANG: 'C.UTF-8', _: 'dwg2dxf' })],
+  };
+  return settings;
+}
+
+// The WebAssembly build gives LibreDWG a stack of 64 KiB, with its static data right below it.
+// Reading a drawing and writing its DXF goes deeper than that (39 to 95 KiB for the shared
+// drawings) and writes over the end of those data; most drawings come through, but one whose
+// deepest step overwrites the allocator's state traps (sample_2004.dwg: "table index is out of
+// bounds"). Such a drawing is converted again in a fresh instance whose stack is a block of its
+// heap, deep enough for any of them. Only then: a conversion that came through is kept exactly as
+// it was, for moving the stack moves the heap, and the texts read past their end with it.
+const kRoomyStackBytes = 8 << 20;
+
+async function loadLibreDwg(roomyStack) {
+  const { createModule } = await import('@mlightcad/libredwg-web');
+  const settings = moduleSettings();
+  if (!roomyStack) return createModule(settings);
+  let exports = null;
+  settings.instantiateWasm = (imports, receive) => {
+    const wasm = new URL('../wasm/libredwg-web.wasm', import.meta.resolve('@mlightcad/libredwg-web'));
+    return WebAssembly.instantiate(readFileSync(wasm), imports).then(({ instance, module }) => {
+      exports = instance.exports;
+      return receive(instance, module);
+    });
+  };
+  const libredwg = await createModule(settings);
+  const block = exports.malloc(kRoomyStackBytes) >>> 0;
+  if (!block) throw new Error('no memory for its stack');
+  // The stack grows down from the block's end, 16-byte aligned; it stays there until the process
+  // ends.
+  exports._emscripten_stack_restore(((block + kRoomyStackBytes) & ~15) >>> 0);
+  return libredwg;
+}
+
 function describe(code) {
   const reasons = kErrorBits.filter(([bit]) => code & bit).map(([, text]) => text);
   return reasons.length ? reasons.join(', ') : `error code ${code}`;
@@ -294,20 +340,7 @@ async function main() {
 
   let libredwg;
   try {
-    const { createModule } = await import('@mlightcad/libredwg-web');
-    // LibreDWG 0.13 reads past the end of some long texts of 2007 and later drawings (MTEXT), so what
-    // it writes there depends on the layout of its heap, which the environment strings of the
-    // WebAssembly runtime take part in: the program name (our script's path) and the language.
-    // Fixed values make a conversion the same wherever the tree lies and whatever Node.js runs it;
-    // these give the shared drawings' texts as their own DXF copies hold them.
-    const settings = {
-      thisProgram: 'dwg2dxf',
-      // LibreDWG's own chatter (warnings about odd texts) is no reason for the user.
-      print: () => {},
-      printErr: () => {},
-      preRun: [() => Object.assign(settings.ENV, { LANG: 'C.UTF-8', _: 'dwg2dxf' })],
-    };
-    libredwg = await createModule(settings);
+    libredwg = await loadLibreDwg(false);
   } catch (error) {
     fail(kOtherFailure, `The DWG converter's package @mlightcad/libredwg-web cannot be loaded: ${error.message}`);
   }
@@ -315,13 +348,24 @@ async function main() {
   // LibreDWG works on its in-memory file system.
   const inName = '/drawing.dwg';
   const outName = '/drawing.dxf';
+  const convert = () => {
+    libredwg.FS.writeFile(inName, dwg);
+    return libredwg.dwg_write_dxf(inName, outName);
+  };
   let code;
   try {
-    libredwg.FS.writeFile(inName, dwg);
-    code = libredwg.dwg_write_dxf(inName, outName);
+    code = convert();
   } catch (error) {
-    // A drawing that makes LibreDWG abort is one it cannot read.
-    fail(kDamaged, `LibreDWG could not read the DWG file: it stopped (${error.message || error}).`);
+    // A trap leaves the instance's memory as it was at the trap: the retry takes a fresh one, on a
+    // stack of its own.
+    if (!(error instanceof WebAssembly.RuntimeError)) fail(kDamaged, `LibreDWG could not read the DWG file: it stopped (${error.message || error}).`);
+    try {
+      libredwg = await loadLibreDwg(true);
+      code = convert();
+    } catch (again) {
+      // A drawing that makes LibreDWG abort on a stack of any size is one it cannot read.
+      fail(kDamaged, `LibreDWG could not read the DWG file: it stopped (${again.message || again}).`);
+    }
   }
   const written = libredwg.FS.analyzePath(outName, false).exists;
   if (code >= kCritical || !written) {

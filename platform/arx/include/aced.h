@@ -7,6 +7,7 @@
 #include "dbmain.h"
 #include "rxregsvc.h"
 
+#include <string>
 #include <vector>
 
 class AcEditorReactor : public AcRxObject {
@@ -90,4 +91,16 @@ namespace arx {
 // status. The real host has no such call; a port drops it or maps it to its own way of failing a
 // script.
 void ReportCommandFailure();
+
+// What the host could not read of a drawing it converted from a DWG file: each entity type of
+// which the converter read more entities than the database holds, with both counts. The rest
+// are not in the database, and a comparison must say so rather than find them deleted or equal.
+// Empty for a drawing read from DXF. The real host reads DWG files itself and loses nothing: it has
+// no such call; a port drops it and what shows its answer.
+struct ConversionLoss {
+    std::basic_string<ACHAR> type;  // the entity type, as DXF names it
+    unsigned read = 0;
+    unsigned carried = 0;
+};
+std::vector<ConversionLoss> ConversionLossesOf(const AcDbDatabase* database);
 }  // namespace arx
