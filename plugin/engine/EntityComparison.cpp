@@ -129,30 +129,33 @@ bool FindBlockRecord(AcDbDatabase* database, const ACHAR* name, AcDbObjectId& id
 bool BlockContentsDiffer(const AcDbObjectId& oldRecord, const AcDbObjectId& newRecord);
 
 // Two anonymous block names of a pair: the name is no block's identity, its record is. By handle
-// the records are the same one when their handles are; paired by geometry, the handles of a
-// renumbered drawing tell nothing either, and the records are the same when they hold the same.
+// the records are the same one when their handles are. Paired by geometry, the handles of a
+// renumbered drawing tell nothing, and records go by their names as every pointer to one does
+// (engine/GeometricPairing.h); where the names differ too, the records are the same when they
+// hold the same. A release-12 drawing's records have no handles: its names are all there is.
 bool AnonymousBlocksDiffer(const ACHAR* oldName, const ACHAR* newName, const NameScope& scope)
 {
+    const bool namesDiffer = _tcscmp(oldName, newName) != 0;
+    if (g_pointerPairing && !namesDiffer) return false;
     AcDbObjectId oldRecord, newRecord;
     if (!FindBlockRecord(scope.oldDatabase, oldName, oldRecord) || !FindBlockRecord(scope.newDatabase, newName, newRecord)) {
-        return true;
+        return namesDiffer;
     }
-    if (oldRecord.handle() == newRecord.handle()) return false;
-    return !g_pointerPairing || BlockContentsDiffer(oldRecord, newRecord);
+    const AcDbHandle oldHandle = oldRecord.handle(), newHandle = newRecord.handle();
+    if (!oldHandle.isNull() && oldHandle == newHandle) return false;
+    if (g_pointerPairing) return BlockContentsDiffer(oldRecord, newRecord);
+    return oldHandle.isNull() || newHandle.isNull() ? namesDiffer : true;
 }
 
 // Whether two texts of one group differ; names of table records by what they name.
 bool TextsDiffer(const ACHAR* a, const ACHAR* b, int code, const NameScope& scope)
 {
-    if (_tcscmp(a, b) == 0) return false;
-    switch (NameKindOf(code, scope.partType)) {
-    case NameKind::kNone: return true;
-    case NameKind::kRecord: return !SameRecordName(a, b);
-    case NameKind::kBlock:
-        if (IsAnonymousBlockName(a) && IsAnonymousBlockName(b)) return AnonymousBlocksDiffer(a, b, scope);
-        return !SameRecordName(a, b);
+    const NameKind kind = NameKindOf(code, scope.partType);
+    if (kind == NameKind::kBlock && IsAnonymousBlockName(a) && IsAnonymousBlockName(b)) {
+        return AnonymousBlocksDiffer(a, b, scope);
     }
-    return true;
+    if (_tcscmp(a, b) == 0) return false;
+    return kind == NameKind::kNone || !SameRecordName(a, b);
 }
 
 bool ChunksDiffer(const resbuf& o, const resbuf& n)
