@@ -132,11 +132,13 @@ bool BlockContentsDiffer(const AcDbObjectId& oldRecord, const AcDbObjectId& newR
 // the records are the same one when their handles are. Paired by geometry, the handles of a
 // renumbered drawing tell nothing, and records go by their names as every pointer to one does
 // (engine/GeometricPairing.h); where the names differ too, the records are the same when they
-// hold the same. A release-12 drawing's records have no handles: its names are all there is.
+// hold the same. A dimension's block is its picture, drawn from the groups compared beside it, so
+// there it tells nothing more (and its lines would differ as two releases' lines do). A
+// release-12 drawing's records have no handles: its names are all there is.
 bool AnonymousBlocksDiffer(const ACHAR* oldName, const ACHAR* newName, const NameScope& scope)
 {
     const bool namesDiffer = _tcscmp(oldName, newName) != 0;
-    if (g_pointerPairing && !namesDiffer) return false;
+    if (g_pointerPairing && (!namesDiffer || scope.partType == kTypeDimension)) return false;
     AcDbObjectId oldRecord, newRecord;
     if (!FindBlockRecord(scope.oldDatabase, oldName, oldRecord) || !FindBlockRecord(scope.newDatabase, newName, newRecord)) {
         return namesDiffer;

@@ -186,28 +186,58 @@ TEST_F(TableNames, TheChangesOfAModifiedEntityLeaveOutARenumberedBlock)
     EXPECT_EQ(codes, (std::vector<int>{11}));
 }
 
-// Paired by geometry, a renumbered drawing's block records have other handles too: the blocks
-// are the same when they hold the same.
+// A reference of an anonymous block (a dynamic block's state, say), by layer.
+const std::string kAnonymousInsert47 = R"(
+  0 INSERT
+  5 47
+330 1F
+100 AcDbEntity
+  8 0
+100 AcDbBlockReference
+  2 *U1
+ 10 5.0
+ 20 5.0
+ 30 0.0
+)";
+
+// Paired by geometry, a renumbered drawing's block records have other handles too: a reference's
+// blocks are the same when they hold the same, and a dimension's block is only its picture.
 TEST_F(TableNames, PairedByGeometryAnAnonymousBlockComparesByWhatItHolds)
 {
-    const std::string old = DxfFromPairs(Drawing(WithBlocks(kDimension46, "*D1", "*D2")));
-    const std::string renamed = Edited(kDimension46, {{"  2 *D1\n", "  2 *D3\n"}});
+    auto named = [](const std::string& entity, const std::string& from, const std::string& to) {
+        return Edited(entity, {{"  2 " + from + "\n", "  2 " + to + "\n"}});
+    };
     struct Case {
         const char* name;
-        DrawingParts newParts;
+        DrawingParts oldParts, newParts;
         Counts counts;
     };
+    const DrawingParts reference = WithBlocks(kAnonymousInsert47, "*U1", "*U2");
+    const DrawingParts dimension = WithBlocks(kDimension46, "*D1", "*D2");
     const std::vector<Case> cases = {
-        {"renumbered blocks", WithBlocks(renamed, "*D3", "*D4"), {0, 0, 0}},
-        {"the other block", WithBlocks(Edited(kDimension46, {{"  2 *D1\n", "  2 *D4\n"}}), "*D3", "*D4"), {1, 0, 0}},
-        {"its block's line longer", WithBlocks(renamed, "*D3", "*D4", "12.0"), {1, 0, 0}},
+        {"a reference's blocks renumbered", reference, WithBlocks(named(kAnonymousInsert47, "*U1", "*U3"), "*U3", "*U4"),
+         {0, 0, 0}},
+        {"the reference names the other block", reference,
+         WithBlocks(named(kAnonymousInsert47, "*U1", "*U4"), "*U3", "*U4"), {1, 0, 0}},
+        {"its block's line longer", reference,
+         WithBlocks(named(kAnonymousInsert47, "*U1", "*U3"), "*U3", "*U4", "12.0"), {1, 0, 0}},
+        {"its block's line longer, under its old name", reference, WithBlocks(kAnonymousInsert47, "*U1", "*U2", "12.0"),
+         {0, 0, 0}},
+        {"a dimension's blocks renumbered", dimension, WithBlocks(named(kDimension46, "*D1", "*D3"), "*D3", "*D4"),
+         {0, 0, 0}},
+        {"and its picture drawn apart", dimension, WithBlocks(named(kDimension46, "*D1", "*D3"), "*D3", "*D4", "12.0"),
+         {0, 0, 0}},
+        {"the dimension moved", dimension,
+         WithBlocks(Edited(named(kDimension46, "*D1", "*D3"), {{" 11 50.0", " 11 55.0"}}), "*D3", "*D4"), {1, 0, 0}},
     };
     for (const Case& c : cases) {
         const std::string renumbered = RenumberedDxf(DxfFromPairs(Drawing(c.newParts)));
-        EXPECT_EQ(CompareFiles(old, renumbered, kPairByGeometry), c.counts) << c.name;
+        EXPECT_EQ(CompareFiles(DxfFromPairs(Drawing(c.oldParts)), renumbered, kPairByGeometry), c.counts) << c.name;
     }
     // By handle the renumbered drawing shares no entity with the old one.
-    EXPECT_EQ(CompareFiles(old, RenumberedDxf(DxfFromPairs(Drawing(cases[0].newParts))), kPairByHandle), (Counts{0, 1, 1}));
+    EXPECT_EQ(CompareFiles(DxfFromPairs(Drawing(reference)), RenumberedDxf(DxfFromPairs(Drawing(cases[0].newParts))),
+                           kPairByHandle),
+              (Counts{0, 1, 1}));
 }
 
 }  // namespace
