@@ -240,4 +240,26 @@ TEST_F(TableNames, PairedByGeometryAnAnonymousBlockComparesByWhatItHolds)
               (Counts{0, 1, 1}));
 }
 
+// Paired by geometry, a pointer to a table record compares by the record's name, in any case.
+TEST_F(TableNames, PairedByGeometryAPointerToARecordComparesByItsNameInAnyCase)
+{
+    // An entity of a type the host keeps whole, pointing at the layer NOTES (12).
+    const std::string pointing = Edited(kMesh4D, {{" 71 2\n", " 71 2\n340 12\n"}});
+    const std::string old = Drawing(Plain(pointing));
+    struct Case {
+        const char* name;
+        std::string renamed;
+        Counts counts;
+    };
+    const std::vector<Case> cases = {
+        {"the same name", "NOTES", {0, 0, 0}},
+        {"in small letters", "Notes", {0, 0, 0}},
+        {"another name", "REMARKS", {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string renumbered = RenumberedDxf(DxfFromPairs(Edited(old, {{"  2 NOTES\n", "  2 " + c.renamed + "\n"}})));
+        EXPECT_EQ(CompareFiles(DxfFromPairs(old), renumbered, kPairByGeometry), c.counts) << c.name;
+    }
+}
+
 }  // namespace
