@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -259,6 +260,35 @@ TEST_F(TableNames, PairedByGeometryAPointerToARecordComparesByItsNameInAnyCase)
     for (const Case& c : cases) {
         const std::string renumbered = RenumberedDxf(DxfFromPairs(Edited(old, {{"  2 NOTES\n", "  2 " + c.renamed + "\n"}})));
         EXPECT_EQ(CompareFiles(DxfFromPairs(old), renumbered, kPairByGeometry), c.counts) << c.name;
+    }
+}
+
+// The example drawing written by two releases: nine dimensions whose blocks only the writers
+// numbered apart are no changes, and one pointed at another dimension's block is.
+TEST_F(TableNames, TwoReleasesOfARealDrawingDifferInNoRenumberedDimension)
+{
+    if (!std::filesystem::is_directory(SharedDrawings())) GTEST_SKIP() << "no shared drawings";
+    const std::string older = SharedDrawings() + "/libredwg/example_2000.dxf";
+    const std::string newer = ReadBytes(SharedDrawings() + "/libredwg/example_2018.dxf");
+    const std::vector<std::string> renumbered = {"37E", "420", "430", "43B", "453", "467", "47F", "497", "4AF"};
+    // In the 2018 file the dimension 37E names *D4 (record 380) and 420 names *D6 (record 421).
+    const size_t dimension = newer.find("DIMENSION\r\n  5\r\n37E\r\n");
+    const std::string named = "\n  2\r\n*D4\r\n";
+    const size_t name = newer.find(named, dimension);
+    ASSERT_NE(dimension, std::string::npos);
+    ASSERT_NE(name, std::string::npos);
+    std::string repointed = newer;
+    repointed.replace(name, named.size(), "\n  2\r\n*D6\r\n");
+
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "37E names another block" : "as written");
+        WriteBytes(dir.File("new.dxf"), edited ? repointed : newer);
+        CompareFiles(ReadBytes(older), ReadBytes(dir.File("new.dxf")), kPairByHandle);
+        std::vector<std::string> modified;
+        for (const ResultRow& row : ReadResultSection(RESULT_SECTION_DIFF, ResultPath().c_str())) {
+            if (std::find(renumbered.begin(), renumbered.end(), U(row.handle)) != renumbered.end()) modified.push_back(U(row.handle));
+        }
+        EXPECT_EQ(modified, edited ? std::vector<std::string>{"37E"} : std::vector<std::string>{});
     }
 }
 
