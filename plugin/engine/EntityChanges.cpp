@@ -176,9 +176,11 @@ void ListWholePart(const PartList& part, int partNumber, GroupChange::Kind kind,
 }
 
 // The changes between two lists of one part (the entity, or a vertex or attribute of both).
-void ListItemChanges(const PartList& oldPart, const PartList& newPart, int partNumber, const CompareRules& rules,
+void ListItemChanges(const PartList& oldPart, const PartList& newPart, int partNumber, const CompareRules& entityRules,
                      std::vector<GroupChange>& changes)
 {
+    CompareRules rules = entityRules;
+    rules.partType = oldPart.typeCode;
     const auto& olds = oldPart.items;
     const auto& news = newPart.items;
     const std::vector<AlignedStep> steps =
@@ -306,7 +308,9 @@ int ListEntityChanges(const AcDbObjectId& oldId, const AcDbObjectId& newId, std:
     const int verdict = Verdict(oldId, newId, typeCode);
     if (verdict != kCompareModified) return verdict;
 
-    const CompareRules rules = ReadCompareRules(typeCode);
+    CompareRules rules = ReadCompareRules(typeCode);
+    rules.oldDatabase = oldId.database();
+    rules.newDatabase = newId.database();
     ads_name oldName, newName;
     if (acdbGetAdsName(oldName, oldId) != RTNORM || acdbGetAdsName(newName, newId) != RTNORM) return kCompareNotComparable;
     PartList oldPart, newPart;
@@ -325,7 +329,9 @@ int ListEntityChanges(const AcDbObjectId& oldId, const AcDbObjectId& newId, std:
     const std::vector<AlignedStep> steps = Align(static_cast<int>(oldSubs.size()), static_cast<int>(newSubs.size()), [&](int i, int j) {
         const PartList& o = oldSubs[static_cast<size_t>(i)];
         const PartList& n = newSubs[static_cast<size_t>(j)];
-        return o.typeCode == n.typeCode && DataListsAgree(o.list.get(), n.list.get(), rules);
+        CompareRules partRules = rules;
+        partRules.partType = o.typeCode;
+        return o.typeCode == n.typeCode && DataListsAgree(o.list.get(), n.list.get(), partRules);
     });
     auto typeOld = [&](int i) { return static_cast<int>(oldSubs[static_cast<size_t>(i)].typeCode); };
     auto typeNew = [&](int j) { return static_cast<int>(newSubs[static_cast<size_t>(j)].typeCode); };

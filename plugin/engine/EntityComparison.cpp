@@ -7,9 +7,11 @@
 
 #include <adslib.h>
 #include <dbmain.h>
+#include <dbsymtb.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -67,6 +69,97 @@ bool PointersDiffer(const resbuf& o, const resbuf& n)
     return oldId.handle() != newId.handle();
 }
 
+// What the lists of one walk name their drawings' table records in: the two drawings, and the
+// type of the part walked (the entity, or one of its vertices or attributes), which tells what a
+// name group names.
+struct NameScope {
+    int32_t partType = kTypeUnknown;
+    AcDbDatabase* oldDatabase = nullptr;
+    AcDbDatabase* newDatabase = nullptr;
+};
+
+enum class NameKind { kNone, kRecord, kBlock };
+
+// Groups that hold the name of a symbol table record: linetype, text style, layer, and the
+// application and layer names of extended data everywhere; the block of a reference or a
+// dimension (a table's too: it is a reference), and the dimension style of a dimension, a leader
+// or a tolerance. An attribute's tag (2) and a multiline text's chunks (3) are no names.
+NameKind NameKindOf(int code, int32_t partType)
+{
+    switch (code) {
+    case 6:
+    case 7:
+    case 8:
+    case 1001:
+    case 1003: return NameKind::kRecord;
+    case 2: return partType == kTypeInsert || partType == kTypeDimension ? NameKind::kBlock : NameKind::kNone;
+    case 3:
+        return partType == kTypeDimension || partType == kTypeLeader || partType == kTypeTolerance ? NameKind::kRecord
+                                                                                                  : NameKind::kNone;
+    default: return NameKind::kNone;
+    }
+}
+
+// "*D3", "*U12", "*T1", "*X2", "*E5": a name the host gives the block as it loads, numbered anew
+// by every writer. The two spaces are named blocks of a fixed name.
+bool IsAnonymousBlockName(const ACHAR* name)
+{
+    if (name[0] != '*') return false;
+    static const ACHAR kModel[] = ACRX_T("*MODEL_SPACE");
+    static const ACHAR kPaper[] = ACRX_T("*PAPER_SPACE");
+    auto startsWith = [name](const ACHAR* prefix) {
+        for (size_t i = 0; prefix[i]; ++i) {
+            ACHAR c = name[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<ACHAR>(c - 'a' + 'A');
+            if (c != prefix[i]) return false;
+        }
+        return true;
+    };
+    return !SameRecordName(name, kModel) && !startsWith(kPaper);
+}
+
+bool FindBlockRecord(AcDbDatabase* database, const ACHAR* name, AcDbObjectId& id)
+{
+    if (!database) return false;
+    OpenObject<AcDbBlockTable> table;
+    if (database->getSymbolTable(table.out(), AcDb::kForRead) != Acad::eOk) return false;
+    return table->getAt(name, id) == Acad::eOk && !id.isNull();
+}
+
+bool BlockContentsDiffer(const AcDbObjectId& oldRecord, const AcDbObjectId& newRecord);
+
+// Two anonymous block names of a pair: the name is no block's identity, its record is. By handle
+// the records are the same one when their handles are. Paired by geometry, the handles of a
+// renumbered drawing tell nothing, and records go by their names as every pointer to one does
+// (engine/GeometricPairing.h); where the names differ too, the records are the same when they
+// hold the same. A dimension's block is its picture, drawn from the groups compared beside it, so
+// there it tells nothing more (and its lines would differ as two releases' lines do). A
+// release-12 drawing's records have no handles: its names are all there is.
+bool AnonymousBlocksDiffer(const ACHAR* oldName, const ACHAR* newName, const NameScope& scope)
+{
+    const bool namesDiffer = _tcscmp(oldName, newName) != 0;
+    if (g_pointerPairing && (!namesDiffer || scope.partType == kTypeDimension)) return false;
+    AcDbObjectId oldRecord, newRecord;
+    if (!FindBlockRecord(scope.oldDatabase, oldName, oldRecord) || !FindBlockRecord(scope.newDatabase, newName, newRecord)) {
+        return namesDiffer;
+    }
+    const AcDbHandle oldHandle = oldRecord.handle(), newHandle = newRecord.handle();
+    if (!oldHandle.isNull() && oldHandle == newHandle) return false;
+    if (g_pointerPairing) return BlockContentsDiffer(oldRecord, newRecord);
+    return oldHandle.isNull() || newHandle.isNull() ? namesDiffer : true;
+}
+
+// Whether two texts of one group differ; names of table records by what they name.
+bool TextsDiffer(const ACHAR* a, const ACHAR* b, int code, const NameScope& scope)
+{
+    const NameKind kind = NameKindOf(code, scope.partType);
+    if (kind == NameKind::kBlock && IsAnonymousBlockName(a) && IsAnonymousBlockName(b)) {
+        return AnonymousBlocksDiffer(a, b, scope);
+    }
+    if (_tcscmp(a, b) == 0) return false;
+    return kind == NameKind::kNone || !SameRecordName(a, b);
+}
+
 bool ChunksDiffer(const resbuf& o, const resbuf& n)
 {
     const ads_binary& a = o.resval.rbinary;
@@ -75,7 +168,7 @@ bool ChunksDiffer(const resbuf& o, const resbuf& n)
     return a.clen > 0 && std::memcmp(a.buf, b.buf, static_cast<size_t>(a.clen)) != 0;
 }
 
-bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOptions& options)
+bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOptions& options, const NameScope& scope)
 {
     int kind = GroupValueType(code);
     // Where the host's list holds a point for a code the table calls a string (110 to 112), the
@@ -89,7 +182,7 @@ bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOption
     case RTSTR: {
         const ACHAR* a = o.resval.rstring ? o.resval.rstring : ACRX_T("");
         const ACHAR* b = n.resval.rstring ? n.resval.rstring : ACRX_T("");
-        return _tcscmp(a, b) != 0;
+        return TextsDiffer(a, b, code, scope);
     }
     case RTENAME:
         // Binary chunks (310 to 319) fall in the pointer range of the table; their bytes decide.
@@ -105,7 +198,7 @@ bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOption
 // Walks two data lists in step. On the first walk of an insert, remembers its attributes-follow
 // flag (group 66).
 WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& options, int32_t typeCode,
-                     bool firstWalk, short& attributesFollow)
+                     bool firstWalk, short& attributesFollow, const NameScope& scope)
 {
     while (o) {
         if (!n) return kWalkEqual;
@@ -119,7 +212,7 @@ WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& opti
         const int code = o->restype;
         if (!PassedOver(code, options, typeCode)) {
             if (firstWalk && typeCode == kTypeInsert && code == 66) attributesFollow = o->resval.rint;
-            if (ValuesDiffer(*o, *n, code, options)) return kWalkDifferent;
+            if (ValuesDiffer(*o, *n, code, options, scope)) return kWalkDifferent;
         }
         o = o->rbnext;
         n = n->rbnext;
@@ -132,6 +225,53 @@ ResbufList ReadDataList(const ads_name name)
     // Every application's extended data; the one-item list is made once.
     static const ResbufList applications(acutBuildList(RTSTR, ACRX_T("*"), 0));
     return ResbufList(acdbEntGetX(name, applications.get()));
+}
+
+// Two definitions hold the same when their entities, in order, are of the same types and their
+// data lists agree by the comparison's rules; their handles and owners are passed over while
+// pairing is in force, which is when this is asked. A definition that reaches itself through its
+// references (only a damaged drawing holds one) ends the descent as a difference.
+bool BlockContentsDiffer(const AcDbObjectId& oldRecord, const AcDbObjectId& newRecord)
+{
+    static int depth = 0;
+    constexpr int kDeepestNesting = 16;
+    if (depth >= kDeepestNesting) return true;
+    struct Descent {
+        Descent() { ++depth; }
+        ~Descent() { --depth; }
+    } descent;
+
+    auto iterate = [](const AcDbObjectId& id) {
+        std::unique_ptr<AcDbBlockTableRecordIterator> walk;
+        OpenObject<AcDbBlockTableRecord> record;
+        if (acdbOpenObject<AcDbBlockTableRecord>(record.out(), id, AcDb::kForRead) != Acad::eOk) return walk;
+        AcDbBlockTableRecordIterator* raw = nullptr;
+        if (record->newIterator(raw, true, true) == Acad::eOk) walk.reset(raw);
+        return walk;
+    };
+    std::unique_ptr<AcDbBlockTableRecordIterator> oldWalk = iterate(oldRecord);
+    std::unique_ptr<AcDbBlockTableRecordIterator> newWalk = iterate(newRecord);
+    if (!oldWalk || !newWalk) return true;
+    for (; !oldWalk->done() && !newWalk->done(); oldWalk->step(true, true), newWalk->step(true, true)) {
+        AcDbObjectId oldId, newId;
+        ads_name oldName, newName;
+        if (oldWalk->getEntityId(oldId) != Acad::eOk || newWalk->getEntityId(newId) != Acad::eOk ||
+            acdbGetAdsName(oldName, oldId) != RTNORM || acdbGetAdsName(newName, newId) != RTNORM) {
+            return true;
+        }
+        int32_t oldType = kTypeUnknown, newType = kTypeUnknown;
+        if (!ClassifyByName(oldName, oldType) || !ClassifyByName(newName, newType) || oldType != newType) return true;
+        ResbufList oldList = ReadDataList(oldName);
+        ResbufList newList = ReadDataList(newName);
+        if (!oldList || !newList) return true;
+        short attributesFollow = 0;
+        const NameScope scope{oldType, oldRecord.database(), newRecord.database()};
+        if (WalkLists(oldList.get(), newList.get(), ReadIgnoreOptions(oldType), oldType, true, attributesFollow, scope) !=
+            kWalkEqual) {
+            return true;
+        }
+    }
+    return !oldWalk->done() || !newWalk->done();
 }
 
 }  // namespace
@@ -169,9 +309,10 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
 
     short attributesFollow = 0;
     bool firstWalk = true;
+    NameScope scope{typeCode, oldId.database(), newId.database()};
     for (;;) {
         // 6. The lists of the current pair.
-        switch (WalkLists(oldList.get(), newList.get(), options, typeCode, firstWalk, attributesFollow)) {
+        switch (WalkLists(oldList.get(), newList.get(), options, typeCode, firstWalk, attributesFollow, scope)) {
         case kWalkDifferent: return kCompareModified;
         case kWalkNotComparable: return kCompareNotComparable;
         case kWalkEqual: break;
@@ -200,6 +341,18 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
         // One has more vertices or attributes than the other.
         if (oldType != newType) return kCompareModified;
         if (oldType != kTypeVertex && oldType != kTypeAttrib) return kCompareEqual;
+        scope.partType = oldType;
+    }
+}
+
+bool SameRecordName(const ACHAR* a, const ACHAR* b)
+{
+    for (;; ++a, ++b) {
+        ACHAR x = *a, y = *b;
+        if (x >= 'a' && x <= 'z') x = static_cast<ACHAR>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<ACHAR>(y - 'a' + 'A');
+        if (x != y) return false;
+        if (x == 0) return true;
     }
 }
 
@@ -215,14 +368,19 @@ ScopedPointerPairing::~ScopedPointerPairing()
 
 CompareRules ReadCompareRules(int32_t typeCode)
 {
-    return CompareRules{ReadIgnoreOptions(typeCode), typeCode};
+    CompareRules rules;
+    rules.options = ReadIgnoreOptions(typeCode);
+    rules.typeCode = typeCode;
+    rules.partType = typeCode;
+    return rules;
 }
 
 bool ItemsAgree(const resbuf& oldItem, const resbuf& newItem, const CompareRules& rules)
 {
     if (oldItem.restype != newItem.restype) return false;
     const int code = oldItem.restype;
-    return PassedOver(code, rules.options, rules.typeCode) || !ValuesDiffer(oldItem, newItem, code, rules.options);
+    const NameScope scope{rules.partType, rules.oldDatabase, rules.newDatabase};
+    return PassedOver(code, rules.options, rules.typeCode) || !ValuesDiffer(oldItem, newItem, code, rules.options, scope);
 }
 
 bool ItemSteppedOver(const resbuf& item, const CompareRules& rules)
@@ -233,7 +391,8 @@ bool ItemSteppedOver(const resbuf& item, const CompareRules& rules)
 bool DataListsAgree(const resbuf* oldList, const resbuf* newList, const CompareRules& rules)
 {
     short attributesFollow = 0;
-    return WalkLists(oldList, newList, rules.options, rules.typeCode, false, attributesFollow) == kWalkEqual;
+    const NameScope scope{rules.partType, rules.oldDatabase, rules.newDatabase};
+    return WalkLists(oldList, newList, rules.options, rules.typeCode, false, attributesFollow, scope) == kWalkEqual;
 }
 
 ResbufList ReadComparedDataList(const ads_name name)

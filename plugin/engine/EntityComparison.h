@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class AcDbEntity;
+class AcDbDatabase;
 
 enum CompareStatus {
     kCompareEqual = 0,
@@ -25,6 +26,11 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
 
 // Two reals (and coordinates) differ when they are further apart than this.
 constexpr double kCompareTolerance = 1e-8;
+
+// Names of symbol table records: the host finds a record by its name in any case of ASCII
+// letters, so a table cannot hold two names that differ only so, and one writer's "STANDARD" is
+// another's "Standard".
+bool SameRecordName(const ACHAR* a, const ACHAR* b);
 
 class AcDbObjectId;
 
@@ -64,6 +70,12 @@ struct IgnoreOptions {
 struct CompareRules {
     IgnoreOptions options;
     int32_t typeCode = 0;
+    // The part whose items are compared (the entity, or one of its vertices or attributes), which
+    // tells what a name group names, and the two drawings that names are looked up in: names of
+    // anonymous blocks compare by the records they name, which needs both (without them, as names).
+    int32_t partType = 0;
+    AcDbDatabase* oldDatabase = nullptr;
+    AcDbDatabase* newDatabase = nullptr;
 };
 
 // Read afresh from the settings file, as every comparison reads them.

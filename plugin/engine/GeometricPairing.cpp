@@ -534,7 +534,7 @@ bool EntityPairing::sameObject(const AcDbObjectId& oldId, const AcDbObjectId& ne
     TString oldTable, oldName, newTable, newName;
     const bool oldRecord = ReadRecordName(oldId, oldTable, oldName);
     const bool newRecord = ReadRecordName(newId, newTable, newName);
-    if (oldRecord || newRecord) return oldRecord == newRecord && oldTable == newTable && oldName == newName;
+    if (oldRecord || newRecord) return oldRecord == newRecord && oldTable == newTable && SameRecordName(oldName.c_str(), newName.c_str());
     if (oldId.handle() == newId.handle()) return true;
     return oldId.objectClass() == newId.objectClass();
 }
