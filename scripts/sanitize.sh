@@ -2,7 +2,8 @@
 # Builds both releases with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of their
 # own, runs every test, then compares each pair of a corpus of damaged and hostile drawings in the
 # console host of both releases. Any sanitizer report, crash or hang fails the run, leaks included.
-# Run by hand: it takes a while.
+# Run by hand: it takes a while. DWGDELTA_JOBS sets how many compile and test jobs run at once
+# (8 unless set).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${DWGDELTA_SANITIZE_DIR:-$here/build-sanitize}
@@ -16,14 +17,13 @@ cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build_dir" -j"$jobs"
 
-# Fontconfig keeps its configuration to the end of the process by design; nothing of ours is let off.
-suppressions="$build_dir/leaks.supp"
-printf 'leak:libfontconfig.so\n' >"$suppressions"
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}
+# What is let off, each with why, is in the two suppression files beside this script: third-party
+# libraries only.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/scripts/sanitize-leaks.supp:print_suppressions=0}
 # Some tests load the other release's module into a host, to see it refused: both releases' platform
 # libraries are then in one process, with the same globals of the same sizes. Globals of one name
 # and different sizes are still reported.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:detect_odr_violation=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-suppressions=$here/scripts/sanitize-address.supp:detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:detect_odr_violation=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The window tests run on an X server of this run's own, as scripts/test.sh runs them: offscreen,
 # every test that reads the screen would skip.

@@ -177,6 +177,7 @@ private:
     void placeBlock(uint32_t block, const std::vector<QTransform>& copies, uint32_t owner, const StatedColour& colour);
     void copyOut(const BlockPlacement& placement, PrimitiveList& target) const;
     uint32_t blockIndex(const std::basic_string<ACHAR>& name);
+    std::optional<std::vector<AcDbObjectId>> entityIdsOf(const std::basic_string<ACHAR>& blockName) const;
     void readBlock(uint32_t block);
     void readPendingBlocks();
     void finishBlocks(uint32_t from);
@@ -313,20 +314,35 @@ uint32_t Builder::blockIndex(const std::basic_string<ACHAR>& name)
     return index;
 }
 
-void Builder::readBlock(uint32_t index)
+// The entities of the block of that name, in drawing order; none when there is no such block. The
+// block is closed again before its entities are looked at, whatever they open in turn.
+std::optional<std::vector<AcDbObjectId>> Builder::entityIdsOf(const std::basic_string<ACHAR>& blockName) const
 {
-    m_blockStates[index].stage = BlockState::kRead;
     AcDbBlockTableRecord* rawRecord = nullptr;
-    if (m_blockTable->getAt(m_blockStates[index].name.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) return;
+    if (!m_blockTable || blockName.empty() || m_blockTable->getAt(blockName.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) {
+        return std::nullopt;
+    }
     AcDbObjectPointer<AcDbBlockTableRecord> record;
     record.acquire(rawRecord);
     AcDbBlockTableRecordIterator* rawIterator = nullptr;
     record->newIterator(rawIterator);
     std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
+    std::vector<AcDbObjectId> ids;
     for (; it && !it->done(); it->step()) {
         AcDbObjectId id;
+        if (it->getEntityId(id) == Acad::eOk) ids.push_back(id);
+    }
+    return ids;
+}
+
+void Builder::readBlock(uint32_t index)
+{
+    m_blockStates[index].stage = BlockState::kRead;
+    const std::optional<std::vector<AcDbObjectId>> ids = entityIdsOf(m_blockStates[index].name);
+    if (!ids) return;
+    for (const AcDbObjectId& id : *ids) {
         ads_name entityName;
-        if (it->getEntityId(id) != Acad::eOk || acdbGetAdsName(entityName, id) != RTNORM) continue;
+        if (acdbGetAdsName(entityName, id) != RTNORM) continue;
         const EntityData entity(entityName);
         if (entity.isValid()) addEntity(entity, index);
     }
@@ -539,19 +555,11 @@ bool Builder::placesText(const std::basic_string<ACHAR>& blockName)
     if (known != m_placesText.end()) return known->second;
     bool& holds = m_placesText[key];
     holds = false;
-    AcDbBlockTableRecord* rawRecord = nullptr;
-    if (!m_blockTable || blockName.empty() || m_blockTable->getAt(blockName.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) {
-        return false;
-    }
-    AcDbObjectPointer<AcDbBlockTableRecord> record;
-    record.acquire(rawRecord);
-    AcDbBlockTableRecordIterator* rawIterator = nullptr;
-    record->newIterator(rawIterator);
-    std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
-    for (; it && !it->done(); it->step()) {
-        AcDbObjectId id;
+    const std::optional<std::vector<AcDbObjectId>> ids = entityIdsOf(blockName);
+    if (!ids) return false;
+    for (const AcDbObjectId& id : *ids) {
         ads_name name;
-        if (it->getEntityId(id) != Acad::eOk || acdbGetAdsName(name, id) != RTNORM) continue;
+        if (acdbGetAdsName(name, id) != RTNORM) continue;
         const EntityData entity(name);
         if (IsText(entity.type())) return holds = true;
     }
@@ -563,25 +571,12 @@ bool Builder::placesText(const std::basic_string<ACHAR>& blockName)
 void Builder::addRegeneratedDimension(const EntityData& dimension, uint32_t owner, const StatedColour& colour,
                                       const DimensionColours& overrides)
 {
-    const std::basic_string<ACHAR> name = dimension.rawText(2);
-    AcDbBlockTableRecord* rawRecord = nullptr;
-    if (!m_blockTable || name.empty() || m_blockTable->getAt(name.c_str(), rawRecord, AcDb::kForRead) != Acad::eOk) {
+    const std::optional<std::vector<AcDbObjectId>> ids = entityIdsOf(dimension.rawText(2));
+    if (!ids) {
         ++m_skipped;
         return;
     }
-    std::vector<AcDbObjectId> ids;
-    {
-        AcDbObjectPointer<AcDbBlockTableRecord> record;
-        record.acquire(rawRecord);
-        AcDbBlockTableRecordIterator* rawIterator = nullptr;
-        record->newIterator(rawIterator);
-        std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
-        for (; it && !it->done(); it->step()) {
-            AcDbObjectId id;
-            if (it->getEntityId(id) == Acad::eOk) ids.push_back(id);
-        }
-    }
-    for (const AcDbObjectId& id : ids) {
+    for (const AcDbObjectId& id : *ids) {
         ads_name partName;
         if (acdbGetAdsName(partName, id) != RTNORM) continue;
         const EntityData part(partName);

@@ -191,17 +191,16 @@ private:
 void RecolourBlockDefinition(AcDbBlockTableRecord* blockDefinition, Adesk::UInt16 colourIndex, BlockDefinitionSet* walked)
 {
     if (!blockDefinition) return;
+    // Held from here: the sets below allocate, and a failure must not leave it open.
+    OpenObject<AcDbBlockTableRecord> held(blockDefinition);
     BlockDefinitionSet local;
     BlockDefinitionSet& met = walked ? *walked : local;
     // By identifier: the block records of a release-12 drawing have no handles.
-    const AcDbObjectId first = blockDefinition->objectId();
-    if (walked && met.count(first)) {
-        blockDefinition->close();
-        return;
-    }
+    const AcDbObjectId first = held->objectId();
+    if (walked && met.count(first)) return;
     met.insert(first);
     std::vector<AcDbObjectId> pending;
-    RecolourOneDefinition(blockDefinition, colourIndex, met, pending);
+    RecolourOneDefinition(held.release(), colourIndex, met, pending);
     while (!pending.empty()) {
         const AcDbObjectId next = pending.back();
         pending.pop_back();
@@ -279,16 +278,16 @@ int CompareWithCounterpart(AcDbEntity*& entity, const AcDbHandle& handle, int32_
     // An erased object, or one that is no entity, means the entity is gone from the new drawing.
     AcDbEntity* counterpart = nullptr;
     if (acdbOpenAcDbEntity(counterpart, counterpartId, AcDb::kForWrite, false) != Acad::eOk) return kCompareDeleted;
+    // Closed on every way out, a failed allocation's included, whatever the comparison reopened.
+    const OpenThrough<AcDbEntity> counterpartHeld(counterpart);
 
     if (counterpart->isA() != entity->isA()) {
         RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)),
                        shownByBlock);
-        counterpart->close();
         return kCompareModified;
     }
 
     const int result = CompareEntities(entity, counterpart, typeCode);
-    OpenObject<AcDbEntity> counterpartGuard(counterpart);
     if (!entity || !counterpart) return kCompareNotComparable;
     if (result == kCompareModified) {
         RecolourEntity(counterpart, static_cast<Adesk::UInt16>(ReadSettingColour(SETTING_COLORMODIFY, kDefaultColorModify)),
@@ -335,6 +334,9 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         counter.step();
         AcDbEntity* entity = nullptr;
         if (oldWalk->getEntity(entity, AcDb::kForWrite, false) != Acad::eOk) continue;
+        // Closed at the end of the step, a failed allocation's included, whatever the comparison
+        // reopened it as.
+        const OpenThrough<AcDbEntity> held(entity);
         AcDbHandle handle;
         entity->getAcDbHandle(handle);
         seen.add(handle.value());
@@ -342,6 +344,7 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
         if (!IsEnabled(enabledTypes, typeCode)) {
             RecolourEntity(entity, kUnchangedColour, &shownByBlock);
             entity->close();
+            entity = nullptr;
             // The second walk passes over its counterpart as seen, whatever its type.
             GreyCounterpart(handle, newDatabase, shownByBlock);
             continue;
@@ -352,7 +355,6 @@ bool CompareDrawings(AcDbDatabase* oldDatabase, AcDbDatabase* newDatabase, const
                                ? kCompareDeleted
                                : CompareWithCounterpart(entity, counterpart, typeCode, newDatabase, &shownByBlock);
         if (!entity) continue;
-        OpenObject<AcDbEntity> guard(entity);
         switch (status) {
         case kCompareModified:
             RecolourEntity(entity, colourModify, &shownByBlock);

@@ -54,5 +54,23 @@ private:
     mutable AcDbObjectPointer<T> m_pointer;
 };
 
+// Closes the object a pointer holds when the scope ends, whatever the pointer holds by then: for a
+// pointer that calls close and reopen through (the comparison does), which an OpenObject, holding
+// the object it was given, cannot follow. Set the pointer to null where it is closed by hand.
+template <class T>
+class OpenThrough {
+public:
+    explicit OpenThrough(T*& pointer) : m_pointer(pointer) {}
+    OpenThrough(const OpenThrough&) = delete;
+    OpenThrough& operator=(const OpenThrough&) = delete;
+    ~OpenThrough()
+    {
+        if (m_pointer) m_pointer->close();
+    }
+
+private:
+    T*& m_pointer;
+};
+
 // A data list, released with acutRelRb when the scope ends.
 typedef arx::ResbufList ResbufList;

@@ -24,18 +24,25 @@ TString OwnDefaultBaseFolder()
     return own;
 }
 
+namespace {
+
+// The temporary folder is shared here: the default base folder must be the user's own, and is made
+// so. When neither default is, there is none (empty), and a job refuses to run.
+TString PrivateDefaultBaseFolder()
+{
+    const TString shared = SharedDefaultBaseFolder();
+    if (EnsurePrivateDirectory(shared.c_str())) return shared;
+    const TString own = OwnDefaultBaseFolder();
+    return EnsurePrivateDirectory(own.c_str()) ? own : TString();
+}
+
+}  // namespace
+
 TString GetResultBaseFolder(ResultBaseRefusal* refusal)
 {
     ResultBaseRefusal ignored;
     ResultBaseRefusal& why = refusal ? *refusal : ignored;
     why = ResultBaseRefusal::kNone;
-    // The temporary folder is shared here: the default base folder must be the user's own. When
-    // neither default is, there is none (empty), and a job refuses to run.
-    TString fallback = SharedDefaultBaseFolder();
-    if (!EnsurePrivateDirectory(fallback.c_str())) {
-        const TString own = OwnDefaultBaseFolder();
-        fallback = EnsurePrivateDirectory(own.c_str()) ? own : TString();
-    }
     // Whole: a long path cut to a buffer would name another folder, and results would go there.
     TString folder = ReadSettingWholeText(SETTING_TEMPPATH, _T(""));
     if (!folder.empty() && folder.front() != PATH_SEPARATOR) {
@@ -46,8 +53,12 @@ TString GetResultBaseFolder(ResultBaseRefusal* refusal)
         why = ResultBaseRefusal::kOtherUsersLink;
         return TString();
     }
-    if (folder.empty() || !PathFileExists(folder.c_str())) folder = fallback;
-    if (folder.empty()) why = ResultBaseRefusal::kNoOwnDefault;
+    // A default is made only when it is the one taken: a TempPath of the user's choice, or one
+    // refused, leaves the temporary folder alone.
+    if (folder.empty() || !PathFileExists(folder.c_str())) {
+        folder = PrivateDefaultBaseFolder();
+        if (folder.empty()) why = ResultBaseRefusal::kNoOwnDefault;
+    }
     if (!folder.empty() && folder.back() != PATH_SEPARATOR) folder += PATH_SEPARATOR;
     return folder;
 }

@@ -13,8 +13,8 @@ enum class ResultBaseRefusal {
 
 // The folder under which result folders are made, ending in the separator: TempPath when it names
 // something that exists, else the temporary folder's "kedoCmp" folder, or "kedoCmp-<user id>" beside
-// it when someone else has taken that one. Empty, with why, when TempPath is refused or neither
-// default is a folder of the user's own.
+// it when someone else has taken that one; only the default taken is made. Empty, with why, when
+// TempPath is refused or neither default is a folder of the user's own.
 TString GetResultBaseFolder(ResultBaseRefusal* refusal = nullptr);
 
 // The two defaults, each ending in the separator.

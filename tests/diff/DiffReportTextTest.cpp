@@ -92,6 +92,17 @@ GroupChange Change(GroupChange::Kind kind, int part, const std::string& partType
     return change;
 }
 
+// An entry of the result file; a modified one's changes are added after.
+Difference Entry(const std::string& handle, const std::string& type, const std::string& status, bool changesListed = false)
+{
+    Difference difference;
+    difference.handle = handle;
+    difference.type = type;
+    difference.status = status;
+    difference.changesListed = changesListed;
+    return difference;
+}
+
 DifferenceList SmallList()
 {
     DifferenceList list;
@@ -108,16 +119,16 @@ DifferenceList SmallList()
     GroupValue infinite = real;
     infinite.coordinates[0] = -std::numeric_limits<double>::infinity();
     GroupValue none;  // the extended-data marker has no value
-    Difference line{"111", "LINE", "DIFF", {}, true};
+    Difference line = Entry("111", "LINE", "DIFF", true);
     line.changes = {Change(GroupChange::kChanged, 0, "LINE", 11, Point(250, 200, 0), Point(260.5, 200, -0.0)),
                     Change(GroupChange::kChanged, 0, "LINE", 1, Text("a\"b\\c\n\x01\xC3\xA9"), Text("x\ty")),
                     Change(GroupChange::kChanged, 0, "LINE", 40, real, infinite),
                     Change(GroupChange::kAdded, 0, "LINE", -3, {}, none),
                     Change(GroupChange::kRemoved, 2, "VERTEX", 330, Text("1F", RTENAME), {}),
                     Change(GroupChange::kChanged, 0, "LINE", 340, Text("", RTENAME), Text("2A", RTENAME))};
-    Difference unlisted{"112", "TEXT", "DIFF", {}, false};
-    Difference deleted{"1\"2", "CIRCLE", "DELETE", {}, false};
-    Difference added{"203", "TEXT", "ADD", {}, false};
+    const Difference unlisted = Entry("112", "TEXT", "DIFF");
+    const Difference deleted = Entry("1\"2", "CIRCLE", "DELETE");
+    const Difference added = Entry("203", "TEXT", "ADD");
     list.differences = {line, unlisted, deleted, added};
     list.warnings = {{"old", list.oldDrawing, "MULTILEADER", 14, 0,
                       "14 MULTILEADER entities of /plans/\"old\".dxf could not be read and are not compared"}};
@@ -341,7 +352,7 @@ TEST(DiffReportText, TheJsonNamesTheTypesOfTheRunAndNoResultFolderWhereNoneIsLef
     list.newDrawing = "/plans/new.dxf";
     list.types = {"ARC", "LINE"};
     list.added = 1;
-    list.differences = {Difference{"2A", "LINE", "ADD", {}, false}};
+    list.differences = {Entry("2A", "LINE", "ADD")};
     EXPECT_EQ(JsonReport(list),
               R"({
   "format": "dwgdelta-diff",

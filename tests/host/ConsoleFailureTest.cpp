@@ -155,6 +155,11 @@ TEST_F(ConsoleFailure, AFailedComparisonSaysWhyAndEndsTheHostWithStatusOne)
 // The limits run from one the host barely starts under to one it may compare under.
 TEST_F(ConsoleFailure, ARunOutOfMemoryEndsTheComparisonNotTheHost)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer maps terabytes of shadow memory at start: no host starts under these
+    // limits. The failed allocations themselves are injected in the job tests, which it does run.
+    GTEST_SKIP() << "an address-space limit leaves the address sanitizer no room";
+#endif
     fixtures::WriteBytes(dir.File("big.dxf"), LargeDrawing(300000));
     const std::string script = Script(dir.File("big.dxf"), Sample("plan-rev1.dxf"));
     int outOfMemory = 0;

@@ -50,7 +50,9 @@ TEST(UnrelatedDrawings, TheHostSuggestsPairingByGeometryOnlyWhenHandlesRelateNot
                                     {"--load", c.module});
         EXPECT_TRUE(Holds(run.output, "modified,")) << run.output;
         EXPECT_EQ(Holds(run.output, kHint), c.hinted) << run.output;
-        if (c.hinted) EXPECT_TRUE(Holds(run.output, "set MATCH=1 in section CMP of ")) << run.output;
+        if (c.hinted) {
+            EXPECT_TRUE(Holds(run.output, "set MATCH=1 in section CMP of ")) << run.output;
+        }
     }
     if (previous) setenv("TMPDIR", kept.c_str(), 1);
     else unsetenv("TMPDIR");

@@ -258,7 +258,6 @@ TEST_F(CompareJob, AResultFolderOrFileThatIsNotPlainlyTheUsersOwnIsRefusedAndNot
          }},
     };
     UseResultFolder(results);
-    GetResultBaseFolder();  // the default base folder, made at every call, is there before and after
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(results);

@@ -75,4 +75,36 @@ TEST_F(TempPath, ARelativeOrAnotherUsersLinkIsRefusedAndAnOwnLinkIsTaken)
     }
 }
 
+// Only the folder a job uses is made: the temporary folder's default is left alone unless it is
+// the one taken, whether TempPath names another folder or is refused.
+TEST_F(TempPath, OnlyTheBaseFolderTakenIsMade)
+{
+    const std::string shared = dir.File("tmp/kedoCmp");
+    const std::string own = shared + "-" + std::to_string(getuid());
+    struct Case {
+        const char* what;
+        std::string tempPath;
+        bool compared;
+        std::string where;  // the base folder the results go to; empty: none
+    } cases[] = {
+        {"a folder of the user's choice", results(), true, results()},
+        {"a relative path, refused", "results", false, ""},
+        {"a folder that is not there", dir.File("gone"), true, shared},
+        {"none", "", true, shared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {shared, own, folder()}) std::filesystem::remove_all(path);
+        WriteSetting(SETTING_TEMPPATH, T(c.tempPath).c_str());
+        commandLine.printed.clear();
+        EXPECT_EQ(Compare(Sample("plan-rev1.dxf"), Sample("plan-rev2.dxf")), c.compared) << commandLine.printed;
+        EXPECT_EQ(std::filesystem::exists(shared), c.where == shared);
+        EXPECT_FALSE(std::filesystem::exists(own));
+        if (!c.where.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(c.where + "/compare_plan-rev1_dxf/cmp.txt"));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.File("gone"))) << "a TempPath that is not there is not made";
+    }
+}
+
 }  // namespace

@@ -7,9 +7,11 @@
 #include "dxf/Chunks.h"
 
 #include <dbents.h>
+#include <dbobjptr.h>
 #include <dbsymtb.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> database, std::basic_string<ACHAR> fileName)
@@ -169,16 +171,22 @@ void AcApDocManager::zoomExtents(AcApDocument* document)
 {
     if (!isDocument(document)) return;
     AcDbExtents all;
-    AcDbBlockTable* table = nullptr;
-    if (document->database()->getSymbolTable(table, AcDb::kForRead) == Acad::eOk) {
-        AcDbBlockTableRecord* space = nullptr;
-        table->getAt(ACRX_T("*Model_Space"), space, AcDb::kForRead);
-        table->close();
-        AcDbBlockTableRecordIterator* it = nullptr;
+    AcDbBlockTable* rawTable = nullptr;
+    if (document->database()->getSymbolTable(rawTable, AcDb::kForRead) == Acad::eOk) {
+        // Held, so that a failed allocation on the way closes and frees what was opened.
+        AcDbObjectPointer<AcDbBlockTable> table;
+        table.acquire(rawTable);
+        AcDbBlockTableRecord* rawSpace = nullptr;
+        table->getAt(ACRX_T("*Model_Space"), rawSpace, AcDb::kForRead);
+        table.close();
+        AcDbObjectPointer<AcDbBlockTableRecord> space;
+        space.acquire(rawSpace);
+        AcDbBlockTableRecordIterator* rawIterator = nullptr;
         if (space) {
-            space->newIterator(it);
-            space->close();
+            space->newIterator(rawIterator);
+            space.close();
         }
+        const std::unique_ptr<AcDbBlockTableRecordIterator> it(rawIterator);
         // What opening each entity for read and asking its extents gives, without opening: the
         // entities that would open, measured side by side (a union of boxes in any order).
         std::vector<uint32_t> entities;
@@ -192,7 +200,6 @@ void AcApDocManager::zoomExtents(AcApDocument* document)
                 continue;
             entities.push_back(id.record());
         }
-        delete it;
         const size_t runs = dxf::ChunkCount(entities.size(), 20000);
         std::vector<AcDbExtents> boxes(runs);
         dxf::RunChunks(runs, [&](size_t run) {
