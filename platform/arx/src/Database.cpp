@@ -96,11 +96,8 @@ private:
 
 constexpr size_t kReleasedAside = 10000;  // edited objects from which their release is handed over
 
-}  // namespace
-
-DatabaseImpl::~DatabaseImpl()
+void ReleaseDrawing(dxf::Drawing& drawing)
 {
-    Registry().erase(serial);
     if (drawing.editedTags.size() >= kReleasedAside) {
         try {
             static EditedRunsReleaser* releaser = new EditedRunsReleaser;
@@ -109,6 +106,80 @@ DatabaseImpl::~DatabaseImpl()
             // Released here, with the rest of the drawing.
         }
     }
+    drawing = dxf::Drawing{};
+}
+
+// Drawings just saved and released, for the documents that open the files next: a comparison
+// saves its two result drawings and opens both. A drawing kept costs no more than it did while
+// its database was open, and goes at the first read of another file or at the end of the command.
+struct SavedDrawing {
+    dxf::FileIdentity file;
+    dxf::Drawing drawing;
+};
+constexpr size_t kSavedDrawingsKept = 2;
+
+// Never destroyed, as the releaser: a drawing still kept when the program ends is left to the system.
+std::deque<SavedDrawing>& SavedDrawings()
+{
+    static auto* saved = new std::deque<SavedDrawing>;
+    return *saved;
+}
+
+}  // namespace
+
+DatabaseImpl::~DatabaseImpl()
+{
+    Registry().erase(serial);
+    const bool closed = std::none_of(records.begin(), records.end(), [](const ObjectRecord& r) { return r.writer || r.readers > 0; });
+    if (saved && changeCount == savedAtChange && closed) {
+        try {
+            std::deque<SavedDrawing>& kept = SavedDrawings();
+            kept.push_back(SavedDrawing{savedFile, std::move(drawing)});
+            while (kept.size() > kSavedDrawingsKept) {
+                ReleaseDrawing(kept.front().drawing);
+                kept.pop_front();
+            }
+            return;
+        } catch (...) {
+            // Not kept: released below.
+        }
+    }
+    ReleaseDrawing(drawing);
+}
+
+void DropSavedDrawings()
+{
+    std::deque<SavedDrawing>& kept = SavedDrawings();
+    for (SavedDrawing& one : kept) ReleaseDrawing(one.drawing);
+    kept.clear();
+}
+
+bool DatabaseImpl::ReadsBackAsSaved() const
+{
+    if (!drawing.dwgRelease.empty() || handlesTaken || drawing.order.size() != drawing.objects.size()) return false;
+    for (size_t i = 0; i < drawing.order.size(); ++i) {
+        if (drawing.order[i] != i || drawing.objects[i].omitted) return false;
+    }
+    return std::none_of(records.begin(), records.end(), [](const ObjectRecord& r) { return r.is(kErased); });
+}
+
+std::unique_ptr<DatabaseImpl> DatabaseImpl::FromSavedFile(const std::string& utf8Path)
+{
+    std::deque<SavedDrawing>& kept = SavedDrawings();
+    if (kept.empty()) return nullptr;
+    dxf::FileIdentity file;
+    const bool identified = dxf::IdentifyFile(utf8Path, file);
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const SavedDrawing& one) { return identified && one.file == file; });
+    if (found == kept.end()) {
+        DropSavedDrawings();
+        return nullptr;
+    }
+    auto fresh = std::make_unique<DatabaseImpl>();
+    fresh->drawing = std::move(found->drawing);
+    kept.erase(found);
+    fresh->fileName = ToAchar(utf8Path);
+    fresh->Index();
+    return fresh;
 }
 
 DatabaseImpl* DatabaseImpl::FromSerial(int64_t serialNumber)

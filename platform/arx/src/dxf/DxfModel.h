@@ -179,10 +179,25 @@ ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing);
 // The whole of a regular file, in one allocation; FileAccessError or TooLarge when it cannot be.
 ReadResult ReadFileBytes(const std::string& path, std::string& bytes);
 
+// What tells one state of a file from another: the file (device and inode), its size and its
+// modification time to the nanosecond.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the regular file a path names (links followed); false when there is none.
+bool IdentifyFile(const std::string& path, FileIdentity& identity);
+
 // Writes the objects in `order`, omitted ones left out, in the drawing's own form. The file is
 // replaced atomically. Returns false when it cannot be written. It is written piece by piece as
 // StreamDrawing hands the pieces over; 0 chooses the pieces' size and the threads by its size.
-bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes = 0, size_t threads = 0);
+// With `written`, the identity of the file as it was written, taken from the file itself.
+bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes = 0, size_t threads = 0,
+                      FileIdentity* written = nullptr);
 // A large drawing is serialised in runs side by side; runs 0 chooses their number by its size.
 std::string WriteDrawingBytes(const Drawing& drawing, size_t runs = 0);
 
