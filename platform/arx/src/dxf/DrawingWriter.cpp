@@ -446,7 +446,13 @@ bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pi
         ok = StreamDrawing(
             drawing,
             [out, &writeError](uint64_t offset, std::string_view bytes) {
-                if (WriteAt(out, offset, bytes)) return true;
+                if (WriteAt(out, offset, bytes)) {
+                    // The disk starts on each piece while the rest is serialised, so that the
+                    // fsync below waits for the last pieces only. Only a start: fsync still
+                    // answers for all of them.
+                    ::sync_file_range(out, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+                    return true;
+                }
                 int none = 0;
                 writeError.compare_exchange_strong(none, errno != 0 ? errno : EIO);
                 return false;
