@@ -424,6 +424,12 @@ bool IdentifyFile(const std::string& path, FileIdentity& identity)
 bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes, size_t threads,
                       FileIdentity* written)
 {
+    // A drawing whose mapped file was cut short under it holds zeros where that file's bytes were:
+    // it is not written as if they were the drawing.
+    if (drawing.fileBytes.Lost()) {
+        errno = EIO;
+        return false;
+    }
     // Keep the mode of the file that is replaced; a new file gets the umask's.
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
