@@ -96,12 +96,17 @@ private:
 
 constexpr size_t kReleasedAside = 10000;  // edited objects from which their release is handed over
 
+EditedRunsReleaser& Releaser()
+{
+    static EditedRunsReleaser* releaser = new EditedRunsReleaser;
+    return *releaser;
+}
+
 void ReleaseDrawing(dxf::Drawing& drawing)
 {
     if (drawing.editedTags.size() >= kReleasedAside) {
         try {
-            static EditedRunsReleaser* releaser = new EditedRunsReleaser;
-            releaser->Take(drawing.editedTags);
+            Releaser().Take(drawing.editedTags);
         } catch (...) {
             // Released here, with the rest of the drawing.
         }
@@ -139,6 +144,11 @@ DatabaseImpl::~DatabaseImpl()
                 ReleaseDrawing(kept.front().drawing);
                 kept.pop_front();
             }
+            // What the work on this drawing freed among its edited runs goes back to the system,
+            // as when the runs themselves are released: the heap keeps it otherwise.
+            std::deque<std::vector<dxf::Tag>> none;
+            if (drawing.editedTags.size() >= kReleasedAside || kept.back().drawing.editedTags.size() >= kReleasedAside)
+                Releaser().Take(none);
             return;
         } catch (...) {
             // Not kept: released below.
