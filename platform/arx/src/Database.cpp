@@ -2,7 +2,10 @@
 // and of blocks by name. The records of a drawing just read are made in DatabaseIndex.cpp.
 #include "DatabaseImpl.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -119,8 +122,16 @@ void ReleaseDrawing(dxf::Drawing& drawing)
 // its database was open, and goes at the first read of another file or at the end of the command.
 struct SavedDrawing {
     dxf::FileIdentity file;
+    int held = -1;  // the file, open
     dxf::Drawing drawing;
 };
+
+void Forget(SavedDrawing& saved)
+{
+    ReleaseDrawing(saved.drawing);
+    if (saved.held >= 0) ::close(saved.held);
+    saved.held = -1;
+}
 constexpr size_t kSavedDrawingsKept = 2;
 
 // Never destroyed, as the releaser: a drawing still kept when the program ends is left to the system.
@@ -136,12 +147,13 @@ DatabaseImpl::~DatabaseImpl()
 {
     Registry().erase(serial);
     const bool closed = std::none_of(records.begin(), records.end(), [](const ObjectRecord& r) { return r.writer || r.readers > 0; });
-    if (saved && changeCount == savedAtChange && closed) {
+    if (saved && savedFileHeld >= 0 && changeCount == savedAtChange && closed) {
         try {
             std::deque<SavedDrawing>& kept = SavedDrawings();
-            kept.push_back(SavedDrawing{savedFile, std::move(drawing)});
+            kept.push_back(SavedDrawing{savedFile, savedFileHeld, std::move(drawing)});
+            savedFileHeld = -1;
             while (kept.size() > kSavedDrawingsKept) {
-                ReleaseDrawing(kept.front().drawing);
+                Forget(kept.front());
                 kept.pop_front();
             }
             // What the work on this drawing freed among its edited runs goes back to the system,
@@ -154,13 +166,30 @@ DatabaseImpl::~DatabaseImpl()
             // Not kept: released below.
         }
     }
+    if (savedFileHeld >= 0) ::close(savedFileHeld);
     ReleaseDrawing(drawing);
+}
+
+void DatabaseImpl::HoldSavedFile(const std::string& utf8Path)
+{
+    if (savedFileHeld >= 0) ::close(savedFileHeld);
+    savedFileHeld = -1;
+    // The file the save wrote, unless another took its place since.
+    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_dev) != savedFile.device ||
+        static_cast<uint64_t>(info.st_ino) != savedFile.inode) {
+        ::close(fd);
+        return;
+    }
+    savedFileHeld = fd;
 }
 
 void DropSavedDrawings()
 {
     std::deque<SavedDrawing>& kept = SavedDrawings();
-    for (SavedDrawing& one : kept) ReleaseDrawing(one.drawing);
+    for (SavedDrawing& one : kept) Forget(one);
     kept.clear();
 }
 
@@ -186,6 +215,7 @@ std::unique_ptr<DatabaseImpl> DatabaseImpl::FromSavedFile(const std::string& utf
     }
     auto fresh = std::make_unique<DatabaseImpl>();
     fresh->drawing = std::move(found->drawing);
+    Forget(*found);
     kept.erase(found);
     fresh->fileName = ToAchar(utf8Path);
     fresh->Index();

@@ -214,9 +214,11 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName)
     // on that file once this database is gone takes the drawing instead of parsing the file.
     const bool readsBack = m_impl->ReadsBackAsSaved();
     m_impl->saved = false;
-    if (!dxf::WriteDrawingFile(drawing, arx::FromAchar(fileName), 0, 0, &m_impl->savedFile)) return Acad::eFileAccessErr;
+    const std::string path = arx::FromAchar(fileName);
+    if (!dxf::WriteDrawingFile(drawing, path, 0, 0, &m_impl->savedFile)) return Acad::eFileAccessErr;
     m_impl->saved = readsBack;
     m_impl->savedAtChange = m_impl->changeCount;
+    if (readsBack) m_impl->HoldSavedFile(path);
     return Acad::eOk;
 }
 

@@ -106,6 +106,10 @@ struct DatabaseImpl {
     bool saved = false;
     dxf::FileIdentity savedFile;
     uint64_t savedAtChange = 0;
+    // The saved file held open (-1: none), so that its inode cannot be taken by another file while
+    // its identity is what a later read is matched against.
+    int savedFileHeld = -1;
+    void HoldSavedFile(const std::string& utf8Path);
     void BuildEmpty();
     // Records, blocks, tables and handles of the drawing just read (DatabaseIndex.cpp). A large
     // drawing's objects are first read side by side, `runs` pieces (0: by its size; 1: record by
