@@ -105,6 +105,8 @@ EditedRunsReleaser& Releaser()
     return *releaser;
 }
 
+// The edited runs handed to the releaser; the rest goes with the drawing. Nothing here may throw:
+// it runs in destructors.
 void ReleaseDrawing(dxf::Drawing& drawing)
 {
     if (drawing.editedTags.size() >= kReleasedAside) {
@@ -114,7 +116,6 @@ void ReleaseDrawing(dxf::Drawing& drawing)
             // Released here, with the rest of the drawing.
         }
     }
-    drawing = dxf::Drawing{};
 }
 
 // Drawings just saved and released, for the documents that open the files next: a comparison
