@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -112,6 +115,135 @@ TEST_P(SavedLists, AreTheListsOfTheDrawingBeforeSaving)
         if (items != unchanged.at(handle)) ++recoloured;
     }
     EXPECT_GT(recoloured, 0u);
+}
+
+// The entities of the latest drawing read, by handle, in the order acdbEntNext walks them.
+std::vector<uint64_t> OrderOfLatest()
+{
+    std::vector<uint64_t> handles;
+    ads_name name = {0, 0}, next;
+    while (acdbEntNext(name, next) == RTNORM) {
+        ads_name_set(next, name);
+        AcDbObjectId id;
+        EXPECT_EQ(acdbGetObjectId(id, name), RTNORM);
+        handles.push_back(id.handle().value());
+    }
+    return handles;
+}
+
+// A drawing saved and released, then opened from the file just written, is taken from memory
+// instead of parsed again: it must be the drawing a fresh read of that file gives, entity for
+// entity, and save to the same bytes.
+TEST_P(SavedLists, ReopenedAfterTheSaveAreTheListsOfAFreshRead)
+{
+    ScratchDir dir;
+    auto db = LoadDrawing(GetParam());
+    ASSERT_TRUE(db);
+    Recolour(*db, ListsOfLatest());
+    const std::string saved = dir.File("saved.dxf");
+    ASSERT_EQ(db->saveAs(T(saved).c_str()), Acad::eOk);
+    db.reset();
+    const std::string savedBytes = ReadBytes(saved);
+    const std::string copy = dir.File("copy.dxf");  // another file of the same bytes: parsed
+    WriteBytes(copy, savedBytes);
+
+    auto reopened = LoadDrawing(saved);
+    ASSERT_TRUE(reopened);
+    const auto reopenedLists = ListsOfLatest();
+    const auto reopenedOrder = OrderOfLatest();
+    auto fresh = LoadDrawing(copy);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(reopenedLists, ListsOfLatest());
+    EXPECT_EQ(reopenedOrder, OrderOfLatest());
+    ASSERT_EQ(reopened->saveAs(T(dir.File("reopened-saved.dxf")).c_str()), Acad::eOk);
+    ASSERT_EQ(fresh->saveAs(T(dir.File("fresh-saved.dxf")).c_str()), Acad::eOk);
+    EXPECT_EQ(ReadBytes(dir.File("reopened-saved.dxf")), savedBytes);
+    EXPECT_EQ(ReadBytes(dir.File("fresh-saved.dxf")), savedBytes);
+}
+
+// The saved drawing is taken only while the file is the one the save wrote: the same file, size
+// and modification time. Any change of these reads the file as it is now.
+TEST(ReopenedSavedDrawing, IsTakenOnlyWhileTheFileIsAsSaved)
+{
+    enum class Change { kRewrittenTimeKept, kRewrittenNewTime, kReplaced, kGrownTimeKept };
+    const struct {
+        const char* what;
+        Change change;
+        int expectedColour;  // 2: the saved drawing from memory; 3: the file as changed
+    } cases[] = {
+        {"rewritten in place, size and time as saved", Change::kRewrittenTimeKept, 2},
+        {"rewritten in place at another time", Change::kRewrittenNewTime, 3},
+        {"replaced by another file", Change::kReplaced, 3},
+        {"grown, time as saved", Change::kGrownTimeKept, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        auto db = LoadPairs(dir, "one-line.dxf", R"(
+  0 SECTION
+  2 ENTITIES
+  0 LINE
+  5 40
+  8 0
+ 62 5
+ 10 0.0
+ 20 0.0
+ 30 0.0
+ 11 1.0
+ 21 1.0
+ 31 0.0
+  0 ENDSEC
+  0 EOF
+)");
+        ASSERT_TRUE(db);
+        AcDbObjectId id;
+        ASSERT_EQ(db->getAcDbObjectId(id, false, AcDbHandle(0x40)), Acad::eOk);
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, id, AcDb::kForWrite), Acad::eOk);
+        entity->setColorIndex(2);
+        entity->close();
+        const std::string path = dir.File("saved.dxf");
+        ASSERT_EQ(db->saveAs(T(path).c_str()), Acad::eOk);
+        db.reset();
+
+        struct stat saved {};
+        ASSERT_EQ(::stat(path.c_str(), &saved), 0);
+        std::string bytes = ReadBytes(path);
+        const size_t colour = bytes.find(" 62\n");
+        ASSERT_NE(colour, std::string::npos);
+        const size_t value = bytes.find('2', colour + 4);
+        ASSERT_NE(value, std::string::npos);
+        bytes[value] = '3';
+        timespec times[2] = {saved.st_atim, saved.st_mtim};
+        switch (c.change) {
+        case Change::kRewrittenTimeKept:
+            WriteBytes(path, bytes);
+            break;
+        case Change::kRewrittenNewTime:
+            WriteBytes(path, bytes);
+            times[1].tv_sec += 10;
+            break;
+        case Change::kReplaced:
+            WriteBytes(dir.File("other.dxf"), bytes);
+            ASSERT_EQ(::rename(dir.File("other.dxf").c_str(), path.c_str()), 0);
+            times[1] = saved.st_mtim;
+            break;
+        case Change::kGrownTimeKept:
+            WriteBytes(path, bytes + "\n");
+            break;
+        }
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        struct stat now {};
+        ASSERT_EQ(::stat(path.c_str(), &now), 0);
+        ASSERT_EQ(now.st_ino == saved.st_ino, c.change != Change::kReplaced);
+
+        auto reopened = LoadDrawing(path);
+        ASSERT_TRUE(reopened);
+        ASSERT_EQ(reopened->getAcDbObjectId(id, false, AcDbHandle(0x40)), Acad::eOk);
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(entity->colorIndex(), c.expectedColour);
+        entity->close();
+    }
 }
 
 // The codes of an entity's list with all its extended data.

@@ -2,7 +2,10 @@
 // and of blocks by name. The records of a drawing just read are made in DatabaseIndex.cpp.
 #include "DatabaseImpl.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -96,19 +99,128 @@ private:
 
 constexpr size_t kReleasedAside = 10000;  // edited objects from which their release is handed over
 
+EditedRunsReleaser& Releaser()
+{
+    static EditedRunsReleaser* releaser = new EditedRunsReleaser;
+    return *releaser;
+}
+
+// The edited runs handed to the releaser; the rest goes with the drawing. Nothing here may throw:
+// it runs in destructors.
+void ReleaseDrawing(dxf::Drawing& drawing)
+{
+    if (drawing.editedTags.size() >= kReleasedAside) {
+        try {
+            Releaser().Take(drawing.editedTags);
+        } catch (...) {
+            // Released here, with the rest of the drawing.
+        }
+    }
+}
+
+// Drawings just saved and released, for the documents that open the files next: a comparison
+// saves its two result drawings and opens both. A drawing kept costs no more than it did while
+// its database was open, and goes at the first read of another file or at the end of the command.
+struct SavedDrawing {
+    dxf::FileIdentity file;
+    int held = -1;  // the file, open
+    dxf::Drawing drawing;
+};
+
+void Forget(SavedDrawing& saved)
+{
+    ReleaseDrawing(saved.drawing);
+    if (saved.held >= 0) ::close(saved.held);
+    saved.held = -1;
+}
+constexpr size_t kSavedDrawingsKept = 2;
+
+// Never destroyed, as the releaser: a drawing still kept when the program ends is left to the system.
+std::deque<SavedDrawing>& SavedDrawings()
+{
+    static auto* saved = new std::deque<SavedDrawing>;
+    return *saved;
+}
+
 }  // namespace
 
 DatabaseImpl::~DatabaseImpl()
 {
     Registry().erase(serial);
-    if (drawing.editedTags.size() >= kReleasedAside) {
+    const bool closed = std::none_of(records.begin(), records.end(), [](const ObjectRecord& r) { return r.writer || r.readers > 0; });
+    if (saved && savedFileHeld >= 0 && changeCount == savedAtChange && closed) {
         try {
-            static EditedRunsReleaser* releaser = new EditedRunsReleaser;
-            releaser->Take(drawing.editedTags);
+            std::deque<SavedDrawing>& kept = SavedDrawings();
+            kept.push_back(SavedDrawing{savedFile, savedFileHeld, std::move(drawing)});
+            savedFileHeld = -1;
+            while (kept.size() > kSavedDrawingsKept) {
+                Forget(kept.front());
+                kept.pop_front();
+            }
+            // What the work on this drawing freed among its edited runs goes back to the system,
+            // as when the runs themselves are released: the heap keeps it otherwise.
+            std::deque<std::vector<dxf::Tag>> none;
+            if (drawing.editedTags.size() >= kReleasedAside || kept.back().drawing.editedTags.size() >= kReleasedAside)
+                Releaser().Take(none);
+            return;
         } catch (...) {
-            // Released here, with the rest of the drawing.
+            // Not kept: released below.
         }
     }
+    if (savedFileHeld >= 0) ::close(savedFileHeld);
+    ReleaseDrawing(drawing);
+}
+
+void DatabaseImpl::HoldSavedFile(const std::string& utf8Path)
+{
+    if (savedFileHeld >= 0) ::close(savedFileHeld);
+    savedFileHeld = -1;
+    // The file the save wrote, unless another took its place since.
+    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_dev) != savedFile.device ||
+        static_cast<uint64_t>(info.st_ino) != savedFile.inode) {
+        ::close(fd);
+        return;
+    }
+    savedFileHeld = fd;
+}
+
+void DropSavedDrawings()
+{
+    std::deque<SavedDrawing>& kept = SavedDrawings();
+    for (SavedDrawing& one : kept) Forget(one);
+    kept.clear();
+}
+
+bool DatabaseImpl::ReadsBackAsSaved() const
+{
+    if (!drawing.dwgRelease.empty() || handlesTaken || drawing.order.size() != drawing.objects.size()) return false;
+    for (size_t i = 0; i < drawing.order.size(); ++i) {
+        if (drawing.order[i] != i || drawing.objects[i].omitted) return false;
+    }
+    return std::none_of(records.begin(), records.end(), [](const ObjectRecord& r) { return r.is(kErased); });
+}
+
+std::unique_ptr<DatabaseImpl> DatabaseImpl::FromSavedFile(const std::string& utf8Path)
+{
+    std::deque<SavedDrawing>& kept = SavedDrawings();
+    if (kept.empty()) return nullptr;
+    dxf::FileIdentity file;
+    const bool identified = dxf::IdentifyFile(utf8Path, file);
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const SavedDrawing& one) { return identified && one.file == file; });
+    if (found == kept.end()) {
+        DropSavedDrawings();
+        return nullptr;
+    }
+    auto fresh = std::make_unique<DatabaseImpl>();
+    fresh->drawing = std::move(found->drawing);
+    Forget(*found);
+    kept.erase(found);
+    fresh->fileName = ToAchar(utf8Path);
+    fresh->Index();
+    return fresh;
 }
 
 DatabaseImpl* DatabaseImpl::FromSerial(int64_t serialNumber)

@@ -167,10 +167,15 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool)
     arx::DropReadFailureNote();
     if (!fileName || !*fileName) return Acad::eInvalidInput;
     // A database reads one drawing; reading again starts afresh.
-    auto fresh = std::make_unique<DatabaseImpl>();
+    const std::string path = arx::FromAchar(fileName);
+    std::unique_ptr<DatabaseImpl> fresh = DatabaseImpl::FromSavedFile(path);
+    if (!fresh) {
+        fresh = std::make_unique<DatabaseImpl>();
+        fresh->owner = this;
+        Acad::ErrorStatus status = fresh->Load(path);
+        if (status != Acad::eOk) return status;
+    }
     fresh->owner = this;
-    Acad::ErrorStatus status = fresh->Load(arx::FromAchar(fileName));
-    if (status != Acad::eOk) return status;
     m_impl = std::move(fresh);
     // What the converter could not carry is said where the user reads, never left to look absent.
     for (arx::DwgEntityLoss& loss : LossesOf(*m_impl)) {
@@ -205,7 +210,16 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName)
             break;
         }
     }
-    return dxf::WriteDrawingFile(drawing, arx::FromAchar(fileName)) ? Acad::eOk : Acad::eFileAccessErr;
+    // A drawing that reads back as itself remembers the file it wrote, so that a document opened
+    // on that file once this database is gone takes the drawing instead of parsing the file.
+    const bool readsBack = m_impl->ReadsBackAsSaved();
+    m_impl->saved = false;
+    const std::string path = arx::FromAchar(fileName);
+    if (!dxf::WriteDrawingFile(drawing, path, 0, 0, &m_impl->savedFile)) return Acad::eFileAccessErr;
+    m_impl->saved = readsBack;
+    m_impl->savedAtChange = m_impl->changeCount;
+    if (readsBack) m_impl->HoldSavedFile(path);
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbDatabase::getSymbolTable(AcDbBlockTable*& table, AcDb::OpenMode mode)

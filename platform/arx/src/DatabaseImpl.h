@@ -10,6 +10,7 @@
 #include <span>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,23 @@ struct DatabaseImpl {
     std::unordered_map<uint64_t, uint32_t> addedHandles;
 
     Acad::ErrorStatus Load(const std::string& utf8Path);
+    // A database of the drawing last saved to that file, released since and unchanged in memory
+    // and on disk (same file, size and time): its tags are what reading the file would give, so it
+    // is indexed afresh from them instead of parsing the file again. Null when there is none; the
+    // drawings kept are then dropped, as the caller reads another file.
+    static std::unique_ptr<DatabaseImpl> FromSavedFile(const std::string& utf8Path);
+    // After a save: whether reading the file just written gives this drawing's tags again, as
+    // they are (nothing erased, added or moved, no DWG behind it, no handle given since loading).
+    bool ReadsBackAsSaved() const;
+    // The file a save wrote while ReadsBackAsSaved held, and the change count then: a database
+    // released unchanged since keeps its drawing for FromSavedFile.
+    bool saved = false;
+    dxf::FileIdentity savedFile;
+    uint64_t savedAtChange = 0;
+    // The saved file held open (-1: none), so that its inode cannot be taken by another file while
+    // its identity is what a later read is matched against.
+    int savedFileHeld = -1;
+    void HoldSavedFile(const std::string& utf8Path);
     void BuildEmpty();
     // Records, blocks, tables and handles of the drawing just read (DatabaseIndex.cpp). A large
     // drawing's objects are first read side by side, `runs` pieces (0: by its size; 1: record by
@@ -138,6 +156,10 @@ AcRxClass* ModelledClassOf(const std::string& typeName, dxf::SectionKind section
 AcRxClass* TableClassOf(const std::string& tableName);
 
 AcRxObject* CreateObjectOf(AcRxClass* objectClass);
+
+// Releases the drawings kept for FromSavedFile (at the end of a command, so that none outlives the
+// job that saved it).
+void DropSavedDrawings();
 
 // The reason of the last failed read, printed after the next text on the command line (Editor.cpp).
 void NoteReadFailure(const std::string& reason);

@@ -54,7 +54,10 @@ void AcApDocManager::leaveCommand()
 {
     if (m_commandDepth > 0) --m_commandDepth;
     // A read failure's reason that no message of the command took belongs to no later one.
-    if (m_commandDepth == 0) arx::DropReadFailureNote();
+    if (m_commandDepth == 0) {
+        arx::DropReadFailureNote();
+        arx::DropSavedDrawings();
+    }
 }
 
 Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* fileName)

@@ -73,7 +73,7 @@ ReadResult Refuse(Drawing& drawing, ReadStatus status, uint64_t where, std::stri
     return {status, where, std::move(message)};
 }
 
-ReadResult Load(std::string bytes, Drawing& drawing)
+ReadResult Load(FileBytes bytes, Drawing& drawing)
 {
     drawing = Drawing{};
     if (bytes.size() > kLargestFile)
@@ -146,18 +146,18 @@ std::string NothingCarried(const std::vector<DwgEntityCount>& counts)
 // The DXF that the converter made is loaded like any other; the drawing remembers its DWG's
 // release mark and what the converter could not carry, and saving writes the converted DXF's
 // release.
-ReadResult LoadConvertedDwg(std::string dwgBytes, Drawing& drawing)
+ReadResult LoadConvertedDwg(FileBytes dwgBytes, Drawing& drawing)
 {
     drawing = Drawing{};
-    std::string release = dwgBytes.substr(0, 6);
+    std::string release(dwgBytes.view().substr(0, 6));
     DwgConversion conversion;
-    ReadResult converted = ConvertDwgToDxf(dwgBytes, conversion);
+    ReadResult converted = ConvertDwgToDxf(dwgBytes.view(), conversion);
     if (converted.status != ReadStatus::Ok) return Refuse(drawing, converted.status, converted.where, converted.message);
     dwgBytes = std::string();
     std::string& dxfBytes = conversion.dxfBytes;
     if (IsDwg(dxfBytes)) return Refuse(drawing, ReadStatus::IsDwg, 0, "The DWG converter wrote a DWG file again, not DXF.");
     if (const std::string why = NothingCarried(conversion.counts); !why.empty()) return Refuse(drawing, ReadStatus::IsDwg, 0, why);
-    ReadResult loaded = Load(std::move(dxfBytes), drawing);
+    ReadResult loaded = Load(FileBytes(std::move(dxfBytes)), drawing);
     if (loaded.status != ReadStatus::Ok) {
         // The converter's fault, not the drawing's: the DWG is still one this host did not read.
         const ReadStatus status = loaded.status == ReadStatus::TooLarge ? loaded.status : ReadStatus::IsDwg;
@@ -173,7 +173,7 @@ ReadResult LoadConvertedDwg(std::string dwgBytes, Drawing& drawing)
 ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing)
 {
     try {
-        return Load(std::move(bytes), drawing);
+        return Load(FileBytes(std::move(bytes)), drawing);
     } catch (const std::bad_alloc&) {
         return Refuse(drawing, ReadStatus::TooLarge, 0, "not enough memory to load the file");
     } catch (...) {
@@ -181,18 +181,24 @@ ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing)
     }
 }
 
-ReadResult ReadFileBytes(const std::string& path, std::string& bytes)
+namespace {
+
+// Not blocking, and never our terminal: a FIFO or a device named as a drawing must be refused
+// below, not waited on in open until someone writes to it. A regular file reads the same.
+ReadResult OpenRegularFile(const std::string& path, cadposix::FileDescriptor& file, uint64_t& size)
 {
-    bytes.clear();
-    // Not blocking, and never our terminal: a FIFO or a device named as a drawing must be refused
-    // below, not waited on in open until someone writes to it. A regular file reads the same.
-    cadposix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    file = cadposix::FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) return {ReadStatus::FileAccessError, 0, "cannot open " + path + ": " + std::strerror(errno)};
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return {ReadStatus::FileAccessError, 0, path + " is not a regular file"};
-    const auto size = static_cast<uint64_t>(info.st_size);
+    size = static_cast<uint64_t>(info.st_size);
     if (size > kLargestFile) return {ReadStatus::TooLarge, 0, path + " is 4 GiB or larger"};
+    return {};
+}
+
+ReadResult ReadOpenFile(const std::string& path, const cadposix::FileDescriptor& file, uint64_t size, std::string& bytes)
+{
     // One allocation of the file's size, read into directly.
     bytes.reserve(static_cast<size_t>(size));
     AdviseHugePages(bytes.data(), bytes.capacity());
@@ -228,14 +234,43 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes)
     return {};
 }
 
+// Smaller files are read: a mapping costs more to set up and take down than copying them.
+constexpr uint64_t kMappedFrom = 1u << 20;
+
+}  // namespace
+
+ReadResult ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    cadposix::FileDescriptor file(-1);
+    uint64_t size = 0;
+    ReadResult opened = OpenRegularFile(path, file, size);
+    if (opened.status != ReadStatus::Ok) return opened;
+    return ReadOpenFile(path, file, size, bytes);
+}
+
+ReadResult ReadFileBytes(const std::string& path, FileBytes& bytes)
+{
+    bytes = std::string();
+    cadposix::FileDescriptor file(-1);
+    uint64_t size = 0;
+    ReadResult opened = OpenRegularFile(path, file, size);
+    if (opened.status != ReadStatus::Ok) return opened;
+    if (size >= kMappedFrom && bytes.Map(file.get(), static_cast<size_t>(size))) return {};
+    std::string read;
+    ReadResult result = ReadOpenFile(path, file, size, read);
+    bytes = std::move(read);
+    return result;
+}
+
 ReadResult ReadDrawingFile(const std::string& path, Drawing& drawing)
 {
     try {
         drawing = Drawing{};
-        std::string bytes;
+        FileBytes bytes;
         ReadResult read = ReadFileBytes(path, bytes);
         if (read.status != ReadStatus::Ok) return read;
-        if (IsDwg(bytes)) return LoadConvertedDwg(std::move(bytes), drawing);
+        if (IsDwg(bytes.view())) return LoadConvertedDwg(std::move(bytes), drawing);
         return Load(std::move(bytes), drawing);
     } catch (const std::bad_alloc&) {
         return Refuse(drawing, ReadStatus::TooLarge, 0, "not enough memory to load " + path);

@@ -398,8 +398,38 @@ bool StreamDrawing(const Drawing& drawing, const PieceWriter& write, size_t piec
     return true;
 }
 
-bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes, size_t threads)
+namespace {
+
+FileIdentity IdentityOf(const struct stat& info)
 {
+    FileIdentity identity;
+    identity.device = static_cast<uint64_t>(info.st_dev);
+    identity.inode = static_cast<uint64_t>(info.st_ino);
+    identity.size = static_cast<uint64_t>(info.st_size);
+    identity.modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    identity.modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+    return identity;
+}
+
+}  // namespace
+
+bool IdentifyFile(const std::string& path, FileIdentity& identity)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    identity = IdentityOf(info);
+    return true;
+}
+
+bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes, size_t threads,
+                      FileIdentity* written)
+{
+    // A drawing whose mapped file was cut short under it holds zeros where that file's bytes were:
+    // it is not written as if they were the drawing.
+    if (drawing.fileBytes.Lost()) {
+        errno = EIO;
+        return false;
+    }
     // Keep the mode of the file that is replaced; a new file gets the umask's.
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
@@ -422,7 +452,13 @@ bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pi
         ok = StreamDrawing(
             drawing,
             [out, &writeError](uint64_t offset, std::string_view bytes) {
-                if (WriteAt(out, offset, bytes)) return true;
+                if (WriteAt(out, offset, bytes)) {
+                    // The disk starts on each piece while the rest is serialised, so that the
+                    // fsync below waits for the last pieces only. Only a start: fsync still
+                    // answers for all of them.
+                    ::sync_file_range(out, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+                    return true;
+                }
                 int none = 0;
                 writeError.compare_exchange_strong(none, errno != 0 ? errno : EIO);
                 return false;
@@ -437,6 +473,11 @@ bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pi
     if (!ok && writeError != 0) errno = writeError;
     if (ok && replacing && S_ISREG(old.st_mode)) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(file.get()) == 0;
+    if (ok && written) {
+        struct stat info {};
+        ok = ::fstat(file.get(), &info) == 0;
+        if (ok) *written = IdentityOf(info);
+    }
     ok = file.Close() && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {

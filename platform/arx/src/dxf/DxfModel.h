@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,10 +76,46 @@ struct DwgEntityCount {
     uint32_t carried = 0;
 };
 
+// A file's bytes as a drawing holds them: read into memory, or a large regular file mapped from
+// the system's cache (no copy, no fresh pages). A mapped file that shrinks while it is held does not
+// end the program: the pages it lost read as zeros from then on, and Lost() tells (MappedFile.cpp).
+// Copies share a mapping; it goes with the last of them.
+class FileBytes {
+public:
+    struct Mapping;
+    FileBytes() = default;
+    FileBytes(std::string bytes) : m_owned(std::move(bytes)) {}
+    FileBytes& operator=(std::string bytes)
+    {
+        m_owned = std::move(bytes);
+        m_mapping.reset();
+        m_mapped = nullptr;
+        m_mappedSize = 0;
+        return *this;
+    }
+    // The regular file open as `fd` (size bytes) mapped; false, and nothing held, where it cannot be.
+    bool Map(int fd, size_t size);
+
+    std::string_view view() const { return m_mapped ? std::string_view(m_mapped, m_mappedSize) : std::string_view(m_owned); }
+    operator std::string_view() const { return view(); }
+    const char* data() const { return view().data(); }
+    size_t size() const { return view().size(); }
+    bool empty() const { return size() == 0; }
+    size_t rfind(char c, size_t before) const { return view().rfind(c, before); }
+    bool Mapped() const { return m_mapping != nullptr; }
+    bool Lost() const;  // part of a mapped file was cut off under it
+
+private:
+    std::string m_owned;
+    std::shared_ptr<const Mapping> m_mapping;
+    const char* m_mapped = nullptr;  // the mapping's bytes, while there is one
+    size_t m_mappedSize = 0;
+};
+
 // The form, layout and encoding fields say how the values' bytes are encoded; changing them does
 // not convert the drawing.
 struct Drawing {
-    std::string fileBytes;               // the whole file as read
+    FileBytes fileBytes;                 // the whole file as read
     std::string pool;                    // bytes of values written after loading
     FileForm form = FileForm::Ascii;
     bool crlf = false;                   // ASCII line ends as the file had them
@@ -114,8 +151,8 @@ struct Drawing {
 
     std::string_view Bytes(const Tag& tag) const
     {
-        const std::string& source = tag.inPool ? pool : fileBytes;
-        return std::string_view(source.data() + tag.offset, tag.length);
+        const char* source = tag.inPool ? pool.data() : fileBytes.data();
+        return std::string_view(source + tag.offset, tag.length);
     }
 
 private:
@@ -178,11 +215,28 @@ ReadResult ReadDrawingBytes(std::string bytes, Drawing& drawing);
 
 // The whole of a regular file, in one allocation; FileAccessError or TooLarge when it cannot be.
 ReadResult ReadFileBytes(const std::string& path, std::string& bytes);
+// The same, a large file mapped rather than read (FileBytes).
+ReadResult ReadFileBytes(const std::string& path, FileBytes& bytes);
+
+// What tells one state of a file from another: the file (device and inode), its size and its
+// modification time to the nanosecond.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the regular file a path names (links followed); false when there is none.
+bool IdentifyFile(const std::string& path, FileIdentity& identity);
 
 // Writes the objects in `order`, omitted ones left out, in the drawing's own form. The file is
 // replaced atomically. Returns false when it cannot be written. It is written piece by piece as
 // StreamDrawing hands the pieces over; 0 chooses the pieces' size and the threads by its size.
-bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes = 0, size_t threads = 0);
+// With `written`, the identity of the file as it was written, taken from the file itself.
+bool WriteDrawingFile(const Drawing& drawing, const std::string& path, size_t pieceBytes = 0, size_t threads = 0,
+                      FileIdentity* written = nullptr);
 // A large drawing is serialised in runs side by side; runs 0 chooses their number by its size.
 std::string WriteDrawingBytes(const Drawing& drawing, size_t runs = 0);
 
