@@ -161,17 +161,18 @@ TEST_P(SavedLists, ReopenedAfterTheSaveAreTheListsOfAFreshRead)
     EXPECT_EQ(ReadBytes(dir.File("fresh-saved.dxf")), savedBytes);
 }
 
-// The saved drawing is taken only while the file is the one the save wrote: the same file, size
-// and modification time. Any change of these reads the file as it is now.
+// The saved drawing is taken only while the file is the one the save wrote: the same file, size,
+// modification and status-change time. Any change of these reads the file as it is now, a rewrite
+// whose modification time was set back to the saved one included.
 TEST(ReopenedSavedDrawing, IsTakenOnlyWhileTheFileIsAsSaved)
 {
     enum class Change { kRewrittenTimeKept, kRewrittenNewTime, kReplaced, kGrownTimeKept };
     const struct {
         const char* what;
         Change change;
-        int expectedColour;  // 2: the saved drawing from memory; 3: the file as changed
+        int expectedColour;  // 3: the file as changed (the saved drawing held 2)
     } cases[] = {
-        {"rewritten in place, size and time as saved", Change::kRewrittenTimeKept, 2},
+        {"rewritten in place, size and time as saved", Change::kRewrittenTimeKept, 3},
         {"rewritten in place at another time", Change::kRewrittenNewTime, 3},
         {"replaced by another file", Change::kReplaced, 3},
         {"grown, time as saved", Change::kGrownTimeKept, 3},

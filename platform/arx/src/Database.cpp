@@ -180,10 +180,14 @@ void DatabaseImpl::HoldSavedFile(const std::string& utf8Path)
     if (fd < 0) return;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_dev) != savedFile.device ||
-        static_cast<uint64_t>(info.st_ino) != savedFile.inode) {
+        static_cast<uint64_t>(info.st_ino) != savedFile.inode || static_cast<uint64_t>(info.st_size) != savedFile.size ||
+        info.st_mtim.tv_sec != savedFile.modifiedSeconds || info.st_mtim.tv_nsec != savedFile.modifiedNanoseconds) {
         ::close(fd);
         return;
     }
+    // The rename that put the file in place moved its status-change time after the save took it.
+    savedFile.changedSeconds = static_cast<int64_t>(info.st_ctim.tv_sec);
+    savedFile.changedNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec);
     savedFileHeld = fd;
 }
 

@@ -218,14 +218,17 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes);
 // The same, a large file mapped rather than read (FileBytes).
 ReadResult ReadFileBytes(const std::string& path, FileBytes& bytes);
 
-// What tells one state of a file from another: the file (device and inode), its size and its
-// modification time to the nanosecond.
+// What tells one state of a file from another: the file (device and inode), its size, and its
+// modification and status-change times to the nanosecond. The modification time can be set back
+// by anyone who may write the file; the status-change time moves with every write and cannot.
 struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
     uint64_t size = 0;
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 // The identity of the regular file a path names (links followed); false when there is none.
