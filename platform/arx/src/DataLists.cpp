@@ -11,10 +11,13 @@
 #include <dbmain.h>
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -23,10 +26,105 @@ using arx::kNone;
 
 namespace {
 
+// Released items and texts wait for the next lists: a comparison builds and drops two lists of
+// some twenty items and half a dozen texts for every pair of entities. Each thread keeps its own,
+// so that lists may be read side by side (an item taken on one thread and released on another just
+// changes lists). They are blocks of the C library, each its own, as callers may free an item or a
+// text themselves or put a text of their own in its place. A text block is kept by the size the
+// library says it holds, so one a caller put in serves as well as any. The lists are chained
+// through the blocks themselves and their head is plain thread-local data, read without a guard;
+// when a thread ends (or at exit, for the first thread) its blocks go back to the C library, and
+// one released on that thread after that (by a static object that ends later) is freed at once.
+// The library is linked by the host, not loaded later, so the lists live in the fast
+// thread-local model.
+constexpr size_t kTextSizes[] = {32, 64, 128, 256};  // bytes
+constexpr size_t kTextClasses = std::size(kTextSizes);
+constexpr uint32_t kFreeItemsKept = 4096;
+constexpr uint32_t kFreeTextsKept = 2048;  // of each size
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct FreeBlocks {
+    resbuf* items;
+    uint32_t itemCount;
+    bool watched;  // the thread's end will release them
+    bool ended;
+    FreeBlock* texts[kTextClasses];
+    uint32_t textCount[kTextClasses];
+};
+
+static_assert(std::is_trivially_destructible_v<FreeBlocks>);
+thread_local __attribute__((tls_model("initial-exec"))) FreeBlocks t_free;
+
+struct FreeBlocksRelease {
+    ~FreeBlocksRelease()
+    {
+        for (resbuf* item = t_free.items; item;) {
+            resbuf* next = item->rbnext;
+            std::free(item);
+            item = next;
+        }
+        for (FreeBlock*& list : t_free.texts) {
+            for (FreeBlock* block = list; block;) {
+                FreeBlock* next = block->next;
+                std::free(block);
+                block = next;
+            }
+            list = nullptr;
+        }
+        t_free.items = nullptr;
+        t_free.ended = true;
+    }
+};
+
+// Whether blocks may be kept: only once the thread's end is watched, never after it.
+bool MayKeep()
+{
+    if (t_free.watched) return !t_free.ended;
+    static thread_local __attribute__((tls_model("initial-exec"))) FreeBlocksRelease release;
+    (void)&release;
+    t_free.watched = true;
+    return !t_free.ended;
+}
+
+// Room for `characters` and the terminator.
+ACHAR* NewText(size_t characters)
+{
+    const size_t bytes = (characters + 1) * sizeof(ACHAR);
+    for (size_t c = 0; c < kTextClasses; ++c) {
+        if (bytes > kTextSizes[c]) continue;
+        if (FreeBlock* block = t_free.texts[c]) {
+            t_free.texts[c] = block->next;
+            --t_free.textCount[c];
+            return reinterpret_cast<ACHAR*>(block);
+        }
+        return static_cast<ACHAR*>(std::malloc(kTextSizes[c]));
+    }
+    return static_cast<ACHAR*>(std::malloc(bytes));
+}
+
+void ReleaseText(void* text)
+{
+    if (!text) return;
+    const size_t holds = malloc_usable_size(text);
+    for (size_t c = kTextClasses; c-- > 0;) {
+        if (holds < kTextSizes[c]) continue;
+        if (t_free.textCount[c] >= kFreeTextsKept || !MayKeep()) break;
+        auto* block = static_cast<FreeBlock*>(text);
+        block->next = t_free.texts[c];
+        t_free.texts[c] = block;
+        ++t_free.textCount[c];
+        return;
+    }
+    std::free(text);
+}
+
 ACHAR* CopyText(const std::string& utf8)
 {
     std::basic_string<ACHAR> text = arx::ToAchar(utf8);
-    auto* copy = static_cast<ACHAR*>(std::malloc((text.size() + 1) * sizeof(ACHAR)));
+    ACHAR* copy = NewText(text.size());
     std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(ACHAR));
     return copy;
 }
@@ -34,40 +132,18 @@ ACHAR* CopyText(const std::string& utf8)
 // A text made for a list: plain ASCII goes straight into the list's buffer.
 ACHAR* CopyUtf8(std::string_view utf8)
 {
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80) return CopyText(std::string(utf8));
+    ACHAR* copy = NewText(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            ReleaseText(copy);
+            return CopyText(std::string(utf8));
+        }
+        copy[i] = static_cast<ACHAR>(c);
     }
-    auto* copy = static_cast<ACHAR*>(std::malloc((utf8.size() + 1) * sizeof(ACHAR)));
-    for (size_t i = 0; i < utf8.size(); ++i) copy[i] = static_cast<ACHAR>(utf8[i]);
     copy[utf8.size()] = 0;
     return copy;
 }
-
-// Released items wait here for the next list: a comparison builds and drops two lists of some
-// twenty items for every pair of entities. Each thread keeps its own, so that lists may be read
-// side by side (an item taken on one thread and released on another just changes lists). When a
-// thread's list ends (at the thread's end, or at exit for the first thread) its items go back to
-// the C library, and an item released on that thread after that (by a static object that ends
-// later) is freed at once. The library is linked by the host, not loaded later, so the list lives
-// in the fast thread-local model.
-struct FreeItemList {
-    std::vector<resbuf*> items;
-    bool ended = false;
-    ~FreeItemList()
-    {
-        for (resbuf* item : items) std::free(item);
-        items.clear();
-        ended = true;
-    }
-};
-
-std::vector<resbuf*>* FreeItems()
-{
-    static thread_local __attribute__((tls_model("initial-exec"))) FreeItemList list;
-    return list.ended ? nullptr : &list.items;
-}
-
-constexpr size_t kFreeItemsKept = 4096;
 
 // A tag's text as the list holds it. Most texts are plain ASCII without escapes, and go straight
 // from the file's bytes into the list's buffer.
@@ -75,24 +151,25 @@ ACHAR* TextOf(const dxf::Drawing& drawing, const dxf::Tag& tag)
 {
     const std::string_view bytes = drawing.Bytes(tag);
     const bool carets = drawing.form == dxf::FileForm::Ascii;
-    for (char c : bytes) {
+    ACHAR* copy = NewText(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
         if (static_cast<unsigned char>(c) >= 0x80 || c == '\\' || (carets && c == '^') || c == 0) {
+            ReleaseText(copy);
             return CopyText(dxf::TextValue(drawing, tag));
         }
+        copy[i] = static_cast<ACHAR>(static_cast<unsigned char>(c));
     }
-    auto* copy = static_cast<ACHAR*>(std::malloc((bytes.size() + 1) * sizeof(ACHAR)));
-    for (size_t i = 0; i < bytes.size(); ++i) copy[i] = static_cast<ACHAR>(static_cast<unsigned char>(bytes[i]));
     copy[bytes.size()] = 0;
     return copy;
 }
 
 resbuf* NewItem(short type)
 {
-    std::vector<resbuf*>* free = FreeItems();
-    resbuf* item = nullptr;
-    if (free && !free->empty()) {
-        item = free->back();
-        free->pop_back();
+    resbuf* item = t_free.items;
+    if (item) {
+        t_free.items = item->rbnext;
+        --t_free.itemCount;
         *item = resbuf{};
     } else {
         item = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
@@ -103,9 +180,13 @@ resbuf* NewItem(short type)
 
 void ReleaseItem(resbuf* item)
 {
-    std::vector<resbuf*>* free = FreeItems();
-    if (free && free->size() < kFreeItemsKept) free->push_back(item);
-    else std::free(item);
+    if (t_free.itemCount < kFreeItemsKept && MayKeep()) {
+        item->rbnext = t_free.items;
+        t_free.items = item;
+        ++t_free.itemCount;
+    } else {
+        std::free(item);
+    }
 }
 
 bool IsNil(const ads_name name)
@@ -230,7 +311,7 @@ resbuf* HandleItem(int code, uint64_t handle)
         value >>= 4;
     } while (value && count < 16);
     resbuf* item = NewItem(static_cast<short>(code));
-    item->resval.rstring = static_cast<ACHAR*>(std::malloc((count + 1) * sizeof(ACHAR)));
+    item->resval.rstring = NewText(static_cast<size_t>(count));
     std::memcpy(item->resval.rstring, digits + 16 - count, count * sizeof(ACHAR));
     item->resval.rstring[count] = 0;
     return item;
@@ -380,8 +461,8 @@ int acutRelRb(resbuf* list)
 {
     while (list) {
         resbuf* next = list->rbnext;
-        int kind = list->restype >= 5000 || list->restype < -5 ? list->restype : acdbGroupCodeValueType(list->restype);
-        if (kind == RTSTR) std::free(list->resval.rstring);
+        int kind = list->restype >= 5000 || list->restype < -5 ? list->restype : arx::ListKindOf(list->restype);
+        if (kind == RTSTR) ReleaseText(list->resval.rstring);
         if (kind == RTRESBUF) std::free(list->resval.rbinary.buf);
         ReleaseItem(list);
         list = next;
@@ -401,7 +482,7 @@ resbuf* acutBuildList(int type, ...)
         case RTSTR: {
             const ACHAR* text = va_arg(args, const ACHAR*);
             std::basic_string<ACHAR> copy = text ? text : ACRX_T("");
-            item->resval.rstring = static_cast<ACHAR*>(std::malloc((copy.size() + 1) * sizeof(ACHAR)));
+            item->resval.rstring = NewText(copy.size());
             std::memcpy(item->resval.rstring, copy.c_str(), (copy.size() + 1) * sizeof(ACHAR));
             break;
         }
