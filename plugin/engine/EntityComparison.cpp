@@ -8,6 +8,7 @@
 #include <adslib.h>
 #include <dbmain.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -75,14 +76,38 @@ bool ChunksDiffer(const resbuf& o, const resbuf& n)
     return a.clen > 0 && std::memcmp(a.buf, b.buf, static_cast<size_t>(a.clen)) != 0;
 }
 
-bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOptions& options)
+// Binary chunks (310 to 319) fall in the pointer range of the table; their bytes decide.
+constexpr int kComparedChunks = -100;
+
+int KindComparedOf(int code)
 {
     int kind = GroupValueType(code);
     // Where the host's list holds a point for a code the table calls a string (110 to 112), the
     // value is compared as what it is; reading a point as text would read garbage.
     const int held = acdbGroupCodeValueType(code);
-    if (kind != RTNONE && held != RTNONE && held != kind && !(kind == RTENAME && held == RTRESBUF)) kind = held;
-    switch (kind) {
+    if (kind == RTENAME && held == RTRESBUF) return kComparedChunks;
+    if (kind != RTNONE && held != RTNONE && held != kind) kind = held;
+    return kind;
+}
+
+// Every item asks: each code's kind is worked out once (neither table changes while the host runs).
+int KindCompared(int code)
+{
+    constexpr int kFirst = -5;
+    static const std::array<short, kGroupValueTypeSize - kFirst> kinds = [] {
+        std::array<short, kGroupValueTypeSize - kFirst> built{};
+        for (int c = kFirst; c < kGroupValueTypeSize; ++c) {
+            built[static_cast<size_t>(c - kFirst)] = static_cast<short>(KindComparedOf(c));
+        }
+        return built;
+    }();
+    if (code >= kFirst && code < kGroupValueTypeSize) return kinds[static_cast<size_t>(code - kFirst)];
+    return KindComparedOf(code);
+}
+
+bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOptions& options)
+{
+    switch (KindCompared(code)) {
     case RTREAL: return RealsDiffer(o.resval.rreal, n.resval.rreal);
     case RTSHORT: return o.resval.rint != n.resval.rint;
     case RTLONG: return o.resval.rlong != n.resval.rlong;
@@ -91,9 +116,8 @@ bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOption
         const ACHAR* b = n.resval.rstring ? n.resval.rstring : ACRX_T("");
         return _tcscmp(a, b) != 0;
     }
-    case RTENAME:
-        // Binary chunks (310 to 319) fall in the pointer range of the table; their bytes decide.
-        return held == RTRESBUF ? ChunksDiffer(o, n) : PointersDiffer(o, n);
+    case kComparedChunks: return ChunksDiffer(o, n);
+    case RTENAME: return PointersDiffer(o, n);
     case RT3DPOINT:
         return RealsDiffer(o.resval.rpoint[0], n.resval.rpoint[0]) ||
                RealsDiffer(o.resval.rpoint[1], n.resval.rpoint[1]) ||
