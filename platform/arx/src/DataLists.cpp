@@ -344,24 +344,31 @@ public:
     {
     }
 
+    void AddGroup(int code, uint32_t tag, uint32_t size) override
+    {
+        const int kind = arx::ListKindOf(code);
+        if (kind == RTRESBUF) {
+            if (m_chunkCode != code) {
+                Flush();
+                m_chunks.clear();
+                m_chunkCode = code;
+            }
+            m_chunks += dxf::BinaryValue(m_d, m_tags[tag]);
+            return;
+        }
+        if (m_chunkCode) Flush();
+        if (kind == RT3DPOINT) m_list.Add(PointItem(m_d, m_tags, tag, size, code));
+        else m_list.Add(ItemOf(m_db, m_tags[tag], kind, code));
+    }
+
     void Add(const arx::ListStep& step, const arx::EntityListPlan& plan) override
     {
-        const bool binary = step.kind == arx::ListStep::kGroup && arx::ListKindOf(step.code) == RTRESBUF;
-        if (m_chunkCode && (!binary || step.code != m_chunkCode)) Flush();
-        switch (step.kind) {
-        case arx::ListStep::kGroup: {
-            const int kind = arx::ListKindOf(step.code);
-            if (kind == RT3DPOINT) {
-                m_list.Add(PointItem(m_d, m_tags, step.tag, step.size, step.code));
-            } else if (binary) {
-                if (!m_chunkCode) m_chunks.clear();
-                m_chunkCode = step.code;
-                m_chunks += dxf::BinaryValue(m_d, m_tags[step.tag]);
-            } else {
-                m_list.Add(ItemOf(m_db, m_tags[step.tag], kind, step.code));
-            }
-            break;
+        if (step.kind == arx::ListStep::kGroup) {
+            AddGroup(step.code, step.tag, step.size);
+            return;
         }
+        if (m_chunkCode) Flush();
+        switch (step.kind) {
         case arx::ListStep::kHandle: m_list.Add(HandleItem(m_handleCode, m_record.handle)); break;
         case arx::ListStep::kOwner: {
             resbuf* item = NewItem(step.code);

@@ -1642,12 +1642,7 @@ void Walk::Instantiate(const std::vector<TemplateOp>& ops)
 void Walk::StepOfGroup(int32_t group, int code)
 {
     const Group& g = m_s.groups[static_cast<size_t>(group)];
-    ListStep step;
-    step.kind = ListStep::kGroup;
-    step.code = static_cast<int16_t>(code);
-    step.tag = g.tag;
-    step.size = g.count;
-    m_sink.Add(step, m_plan);
+    m_sink.AddGroup(code, g.tag, g.count);
 }
 
 void Walk::Value(ListStep::Kind kind, int code, double x, double y, double z)
