@@ -32,22 +32,6 @@ IgnoreOptions ReadIgnoreOptions(int32_t typeCode)
     return options;
 }
 
-bool PassedOver(int code, const IgnoreOptions& options, int32_t typeCode)
-{
-    if (code == -1 || code == 330 || code == 360) return true;
-    // Drawings paired by geometry number their objects apart: an entity's own handle (and the
-    // handle texts of extended data) tell nothing then, and pointers compare through the pairing.
-    if (g_pointerPairing && (code == 5 || code == 105 || code == 1005)) return true;
-    if (code == 8 && options.layer) return true;
-    if (code == 62 && options.colour) return true;
-    if (code == 6 && options.linetype) return true;
-    if (options.textHeight) {
-        if (typeCode == kTypeText && code == 40) return true;
-        if (typeCode == kTypeMText && (code == 40 || code == 42 || code == 43)) return true;
-    }
-    return false;
-}
-
 // A damaged value that is no number differs from every number (the difference of NaN compares
 // false with anything), and equals another such value.
 bool RealsDiffer(double a, double b)
@@ -90,24 +74,90 @@ int KindComparedOf(int code)
     return kind;
 }
 
-// Every item asks: each code's kind is worked out once (neither table changes while the host runs).
-int KindCompared(int code)
+// What may have a group passed over: always, or one option or another.
+enum PassReason : uint8_t {
+    kPassAlways = 1,
+    kPassPaired = 2,  // drawings paired by geometry
+    kPassLayer = 4,
+    kPassColour = 8,
+    kPassLinetype = 16,
+    kPassTextHeight = 32,   // of a text
+    kPassMTextHeight = 64,  // of a multiline text
+};
+
+uint8_t PassReasonsOf(int code)
 {
-    constexpr int kFirst = -5;
-    static const std::array<short, kGroupValueTypeSize - kFirst> kinds = [] {
-        std::array<short, kGroupValueTypeSize - kFirst> built{};
-        for (int c = kFirst; c < kGroupValueTypeSize; ++c) {
-            built[static_cast<size_t>(c - kFirst)] = static_cast<short>(KindComparedOf(c));
-        }
-        return built;
-    }();
-    if (code >= kFirst && code < kGroupValueTypeSize) return kinds[static_cast<size_t>(code - kFirst)];
-    return KindComparedOf(code);
+    switch (code) {
+    case -1:
+    case 330:
+    case 360: return kPassAlways;
+    // Drawings paired by geometry number their objects apart: an entity's own handle (and the
+    // handle texts of extended data) tell nothing then, and pointers compare through the pairing.
+    case 5:
+    case 105:
+    case 1005: return kPassPaired;
+    case 8: return kPassLayer;
+    case 62: return kPassColour;
+    case 6: return kPassLinetype;
+    case 40: return kPassTextHeight | kPassMTextHeight;
+    case 42:
+    case 43: return kPassMTextHeight;
+    default: return 0;
+    }
 }
 
-bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOptions& options)
+struct CodeFacts {
+    short kind;
+    uint8_t passes;
+};
+
+CodeFacts FactsOf(int code)
 {
-    switch (KindCompared(code)) {
+    return CodeFacts{static_cast<short>(KindComparedOf(code)), PassReasonsOf(code)};
+}
+
+constexpr int kFirstFactsCode = -5;
+using FactsTable = std::array<CodeFacts, kGroupValueTypeSize - kFirstFactsCode>;
+
+// Made once, and kept out of the walk that asks it.
+[[gnu::noinline]] FactsTable BuildFactsTable()
+{
+    FactsTable built{};
+    for (int c = kFirstFactsCode; c < kGroupValueTypeSize; ++c) {
+        built[static_cast<size_t>(c - kFirstFactsCode)] = FactsOf(c);
+    }
+    return built;
+}
+
+// Every item asks: each code's facts are worked out once (neither table changes while the host runs).
+inline CodeFacts CodeFactsOf(int code)
+{
+    static const FactsTable facts = BuildFactsTable();
+    if (code < kFirstFactsCode || code >= kGroupValueTypeSize) return FactsOf(code);
+    return facts[static_cast<size_t>(code - kFirstFactsCode)];
+}
+
+// The reasons that hold for a pair under these options.
+uint8_t PassMask(const IgnoreOptions& options, int32_t typeCode)
+{
+    uint8_t mask = kPassAlways;
+    if (g_pointerPairing) mask |= kPassPaired;
+    if (options.layer) mask |= kPassLayer;
+    if (options.colour) mask |= kPassColour;
+    if (options.linetype) mask |= kPassLinetype;
+    if (options.textHeight && typeCode == kTypeText) mask |= kPassTextHeight;
+    if (options.textHeight && typeCode == kTypeMText) mask |= kPassMTextHeight;
+    return mask;
+}
+
+bool PassedOver(int code, const IgnoreOptions& options, int32_t typeCode)
+{
+    return (CodeFactsOf(code).passes & PassMask(options, typeCode)) != 0;
+}
+
+bool ValuesDiffer(const resbuf& o, const resbuf& n, int kind, const IgnoreOptions& options)
+{
+    switch (kind) {
     case RTREAL: return RealsDiffer(o.resval.rreal, n.resval.rreal);
     case RTSHORT: return o.resval.rint != n.resval.rint;
     case RTLONG: return o.resval.rlong != n.resval.rlong;
@@ -131,6 +181,7 @@ bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOption
 WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& options, int32_t typeCode,
                      bool firstWalk, short& attributesFollow)
 {
+    const uint8_t passes = PassMask(options, typeCode);
     while (o) {
         if (!n) return kWalkEqual;
         if (options.linetype) {
@@ -141,9 +192,10 @@ WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& opti
         }
         if (o->restype != n->restype) return kWalkDifferent;
         const int code = o->restype;
-        if (!PassedOver(code, options, typeCode)) {
+        const CodeFacts facts = CodeFactsOf(code);
+        if (!(facts.passes & passes)) {
             if (firstWalk && typeCode == kTypeInsert && code == 66) attributesFollow = o->resval.rint;
-            if (ValuesDiffer(*o, *n, code, options)) return kWalkDifferent;
+            if (ValuesDiffer(*o, *n, facts.kind, options)) return kWalkDifferent;
         }
         o = o->rbnext;
         n = n->rbnext;
@@ -246,7 +298,8 @@ bool ItemsAgree(const resbuf& oldItem, const resbuf& newItem, const CompareRules
 {
     if (oldItem.restype != newItem.restype) return false;
     const int code = oldItem.restype;
-    return PassedOver(code, rules.options, rules.typeCode) || !ValuesDiffer(oldItem, newItem, code, rules.options);
+    return PassedOver(code, rules.options, rules.typeCode) ||
+           !ValuesDiffer(oldItem, newItem, CodeFactsOf(code).kind, rules.options);
 }
 
 bool ItemSteppedOver(const resbuf& item, const CompareRules& rules)
