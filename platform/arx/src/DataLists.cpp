@@ -145,14 +145,33 @@ ACHAR* CopyUtf8(std::string_view utf8)
     return copy;
 }
 
+// Whether eight bytes hold one that a plain text never does: 0x80 or more, a backslash, a caret
+// (an escape of ASCII files) or a NUL.
+bool HoldsEscapeOrOther(uint64_t bytes, bool carets)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const auto anyZero = [&](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    uint64_t found = (bytes & kHighs) | anyZero(bytes) | anyZero(bytes ^ (kOnes * '\\'));
+    if (carets) found |= anyZero(bytes ^ (kOnes * '^'));
+    return found != 0;
+}
+
 // A tag's text as the list holds it. Most texts are plain ASCII without escapes, and go straight
-// from the file's bytes into the list's buffer.
+// from the file's bytes into the list's buffer, checked eight bytes at a time.
 ACHAR* TextOf(const dxf::Drawing& drawing, const dxf::Tag& tag)
 {
     const std::string_view bytes = drawing.Bytes(tag);
     const bool carets = drawing.form == dxf::FileForm::Ascii;
-    ACHAR* copy = NewText(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    const size_t size = bytes.size();
+    ACHAR* copy = NewText(size);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, bytes.data() + i, 8);
+        if (HoldsEscapeOrOther(eight, carets)) break;
+        for (size_t k = 0; k < 8; ++k) copy[i + k] = static_cast<ACHAR>(static_cast<unsigned char>(bytes[i + k]));
+    }
+    for (; i < size; ++i) {
         const char c = bytes[i];
         if (static_cast<unsigned char>(c) >= 0x80 || c == '\\' || (carets && c == '^') || c == 0) {
             ReleaseText(copy);
@@ -160,7 +179,7 @@ ACHAR* TextOf(const dxf::Drawing& drawing, const dxf::Tag& tag)
         }
         copy[i] = static_cast<ACHAR>(static_cast<unsigned char>(c));
     }
-    copy[bytes.size()] = 0;
+    copy[size] = 0;
     return copy;
 }
 
