@@ -269,6 +269,32 @@ bool IsDimensionStyle(const dxf::Drawing& d, const dxf::Tag& typeTag)
     return plain ? bytes == "DIMSTYLE" : dxf::TextValue(d, typeTag) == "DIMSTYLE";
 }
 
+// The handle a pointer's text names. Most pointers of a list name the entity's owner, the same
+// for most entities of a drawing: the handle is a function of the text (in the drawing's form), so
+// each thread keeps the last short text it read and its handle.
+uint64_t PointerHandle(const dxf::Drawing& d, const dxf::Tag& tag)
+{
+    struct Last {
+        char bytes[16];
+        uint8_t size = 0xFF;  // none
+        dxf::FileForm form = dxf::FileForm::Ascii;
+        uint64_t handle = 0;
+    };
+    static thread_local __attribute__((tls_model("initial-exec"))) Last last;
+    const std::string_view bytes = d.Bytes(tag);
+    if (bytes.size() == last.size && d.form == last.form && std::memcmp(bytes.data(), last.bytes, bytes.size()) == 0) {
+        return last.handle;
+    }
+    const uint64_t handle = dxf::HandleValue(d, tag);
+    if (bytes.size() <= sizeof last.bytes) {
+        std::memcpy(last.bytes, bytes.data(), bytes.size());
+        last.size = static_cast<uint8_t>(bytes.size());
+        last.form = d.form;
+        last.handle = handle;
+    }
+    return handle;
+}
+
 resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type, int code)
 {
     const dxf::Drawing& d = db.drawing;
@@ -280,7 +306,7 @@ resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type, int code)
     case RTINT64: item->resval.mnInt64 = dxf::IntValue(d, tag); break;
     case RTSTR: item->resval.rstring = TextOf(d, tag); break;
     case RTENAME: {
-        uint32_t target = db.FindHandle(dxf::HandleValue(d, tag));
+        uint32_t target = db.FindHandle(PointerHandle(d, tag));
         if (target != kNone) NameOf(db, target, item->resval.rlname);
         break;
     }
