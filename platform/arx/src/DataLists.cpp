@@ -105,13 +105,14 @@ ACHAR* NewText(size_t characters)
     return static_cast<ACHAR*>(std::malloc(bytes));
 }
 
-void ReleaseText(void* text)
+// `keep`: what MayKeep() says, asked once for a whole list.
+void ReleaseText(void* text, bool keep)
 {
     if (!text) return;
     const size_t holds = malloc_usable_size(text);
     for (size_t c = kTextClasses; c-- > 0;) {
         if (holds < kTextSizes[c]) continue;
-        if (t_free.textCount[c] >= kFreeTextsKept || !MayKeep()) break;
+        if (t_free.textCount[c] >= kFreeTextsKept || !keep) break;
         auto* block = static_cast<FreeBlock*>(text);
         block->next = t_free.texts[c];
         t_free.texts[c] = block;
@@ -136,7 +137,7 @@ ACHAR* CopyUtf8(std::string_view utf8)
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0x80) {
-            ReleaseText(copy);
+            ReleaseText(copy, MayKeep());
             return CopyText(std::string(utf8));
         }
         copy[i] = static_cast<ACHAR>(c);
@@ -174,7 +175,7 @@ ACHAR* TextOf(const dxf::Drawing& drawing, const dxf::Tag& tag)
     for (; i < size; ++i) {
         const char c = bytes[i];
         if (static_cast<unsigned char>(c) >= 0x80 || c == '\\' || (carets && c == '^') || c == 0) {
-            ReleaseText(copy);
+            ReleaseText(copy, MayKeep());
             return CopyText(dxf::TextValue(drawing, tag));
         }
         copy[i] = static_cast<ACHAR>(static_cast<unsigned char>(c));
@@ -197,9 +198,9 @@ resbuf* NewItem(short type)
     return item;
 }
 
-void ReleaseItem(resbuf* item)
+void ReleaseItem(resbuf* item, bool keep)
 {
-    if (t_free.itemCount < kFreeItemsKept && MayKeep()) {
+    if (t_free.itemCount < kFreeItemsKept && keep) {
         item->rbnext = t_free.items;
         t_free.items = item;
         ++t_free.itemCount;
@@ -511,12 +512,13 @@ resbuf* acutNewRb(int type)
 
 int acutRelRb(resbuf* list)
 {
+    const bool keep = list && MayKeep();
     while (list) {
         resbuf* next = list->rbnext;
         int kind = list->restype >= 5000 || list->restype < -5 ? list->restype : arx::ListKindOf(list->restype);
-        if (kind == RTSTR) ReleaseText(list->resval.rstring);
+        if (kind == RTSTR) ReleaseText(list->resval.rstring, keep);
         if (kind == RTRESBUF) std::free(list->resval.rbinary.buf);
-        ReleaseItem(list);
+        ReleaseItem(list, keep);
         list = next;
     }
     return RTNORM;
