@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,12 @@ namespace {
 // changes lists). They are blocks of the C library, each its own, as callers may free an item or a
 // text themselves or put a text of their own in its place. A text block is kept by the size the
 // library says it holds, so one a caller put in serves as well as any. The lists are chained
-// through the blocks themselves and their head is plain thread-local data, read without a guard;
-// when a thread ends (or at exit, for the first thread) its blocks go back to the C library, and
-// one released on that thread after that (by a static object that ends later) is freed at once.
-// The library is linked by the host, not loaded later, so the lists live in the fast
-// thread-local model.
+// through the blocks themselves and the items' head is plain thread-local data, read without a
+// guard; when a thread ends (or at exit, for the first thread) its blocks go back to the C library,
+// and one released on that thread after that (by a static object that ends later) is freed at once.
+// The library is linked by the host, not loaded later, so the items' head lives in the fast
+// thread-local model; what else a thread keeps is on the heap behind it, so that the library's part
+// of that static block stays small (a module may still load the library late).
 constexpr size_t kTextSizes[] = {32, 64, 128, 256};  // bytes
 constexpr size_t kTextClasses = std::size(kTextSizes);
 constexpr uint32_t kFreeItemsKept = 4096;
@@ -46,13 +48,22 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+struct Kept {
+    FreeBlock* texts[kTextClasses] = {};
+    uint32_t textCount[kTextClasses] = {};
+    // The last short pointer text read, in its drawing's form, and the handle it names.
+    char pointer[16] = {};
+    uint8_t pointerSize = 0xFF;  // none
+    dxf::FileForm pointerForm = dxf::FileForm::Ascii;
+    uint64_t pointerHandle = 0;
+};
+
 struct FreeBlocks {
     resbuf* items;
+    Kept* kept;  // made as the thread's end is first watched
     uint32_t itemCount;
     bool watched;  // the thread's end will release them
     bool ended;
-    FreeBlock* texts[kTextClasses];
-    uint32_t textCount[kTextClasses];
 };
 
 static_assert(std::is_trivially_destructible_v<FreeBlocks>);
@@ -66,15 +77,18 @@ struct FreeBlocksRelease {
             std::free(item);
             item = next;
         }
-        for (FreeBlock*& list : t_free.texts) {
-            for (FreeBlock* block = list; block;) {
-                FreeBlock* next = block->next;
-                std::free(block);
-                block = next;
+        if (Kept* kept = t_free.kept) {
+            for (FreeBlock* list : kept->texts) {
+                for (FreeBlock* block = list; block;) {
+                    FreeBlock* next = block->next;
+                    std::free(block);
+                    block = next;
+                }
             }
-            list = nullptr;
+            delete kept;
         }
         t_free.items = nullptr;
+        t_free.kept = nullptr;
         t_free.ended = true;
     }
 };
@@ -83,8 +97,9 @@ struct FreeBlocksRelease {
 bool MayKeep()
 {
     if (t_free.watched) return !t_free.ended;
-    static thread_local __attribute__((tls_model("initial-exec"))) FreeBlocksRelease release;
+    static thread_local FreeBlocksRelease release;  // met once a thread: the general model serves
     (void)&release;
+    t_free.kept = new (std::nothrow) Kept;  // without it, texts are just freed
     t_free.watched = true;
     return !t_free.ended;
 }
@@ -95,9 +110,10 @@ ACHAR* NewText(size_t characters)
     const size_t bytes = (characters + 1) * sizeof(ACHAR);
     for (size_t c = 0; c < kTextClasses; ++c) {
         if (bytes > kTextSizes[c]) continue;
-        if (FreeBlock* block = t_free.texts[c]) {
-            t_free.texts[c] = block->next;
-            --t_free.textCount[c];
+        Kept* kept = t_free.kept;
+        if (FreeBlock* block = kept ? kept->texts[c] : nullptr) {
+            kept->texts[c] = block->next;
+            --kept->textCount[c];
             return reinterpret_cast<ACHAR*>(block);
         }
         return static_cast<ACHAR*>(std::malloc(kTextSizes[c]));
@@ -109,14 +125,15 @@ ACHAR* NewText(size_t characters)
 void ReleaseText(void* text, bool keep)
 {
     if (!text) return;
+    Kept* kept = keep ? t_free.kept : nullptr;
     const size_t holds = malloc_usable_size(text);
-    for (size_t c = kTextClasses; c-- > 0;) {
+    for (size_t c = kTextClasses; kept && c-- > 0;) {
         if (holds < kTextSizes[c]) continue;
-        if (t_free.textCount[c] >= kFreeTextsKept || !keep) break;
+        if (kept->textCount[c] >= kFreeTextsKept) break;
         auto* block = static_cast<FreeBlock*>(text);
-        block->next = t_free.texts[c];
-        t_free.texts[c] = block;
-        ++t_free.textCount[c];
+        block->next = kept->texts[c];
+        kept->texts[c] = block;
+        ++kept->textCount[c];
         return;
     }
     std::free(text);
@@ -275,23 +292,18 @@ bool IsDimensionStyle(const dxf::Drawing& d, const dxf::Tag& typeTag)
 // each thread keeps the last short text it read and its handle.
 uint64_t PointerHandle(const dxf::Drawing& d, const dxf::Tag& tag)
 {
-    struct Last {
-        char bytes[16];
-        uint8_t size = 0xFF;  // none
-        dxf::FileForm form = dxf::FileForm::Ascii;
-        uint64_t handle = 0;
-    };
-    static thread_local __attribute__((tls_model("initial-exec"))) Last last;
     const std::string_view bytes = d.Bytes(tag);
-    if (bytes.size() == last.size && d.form == last.form && std::memcmp(bytes.data(), last.bytes, bytes.size()) == 0) {
-        return last.handle;
+    Kept* kept = t_free.kept;
+    if (kept && bytes.size() == kept->pointerSize && d.form == kept->pointerForm &&
+        std::memcmp(bytes.data(), kept->pointer, bytes.size()) == 0) {
+        return kept->pointerHandle;
     }
     const uint64_t handle = dxf::HandleValue(d, tag);
-    if (bytes.size() <= sizeof last.bytes) {
-        std::memcpy(last.bytes, bytes.data(), bytes.size());
-        last.size = static_cast<uint8_t>(bytes.size());
-        last.form = d.form;
-        last.handle = handle;
+    if (kept && bytes.size() <= sizeof kept->pointer) {
+        std::memcpy(kept->pointer, bytes.data(), bytes.size());
+        kept->pointerSize = static_cast<uint8_t>(bytes.size());
+        kept->pointerForm = d.form;
+        kept->pointerHandle = handle;
     }
     return handle;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 using arx::DatabaseImpl;
 using arx::kNone;
@@ -88,9 +89,11 @@ dxf::Tag ColourTag(DatabaseImpl& db, int colour)
         dxf::Tag tag;
         std::string bytes;  // the tag's, as made
     };
-    static thread_local std::array<Made, 16> made;
+    // On the heap: the library's part of the static thread-local block stays small.
+    static thread_local std::unique_ptr<std::array<Made, 16>> made;
+    if (!made) made = std::make_unique<std::array<Made, 16>>();
     const dxf::Drawing& d = db.drawing;
-    Made& entry = made[static_cast<size_t>(colour + db.serial * 5) % made.size()];
+    Made& entry = (*made)[static_cast<size_t>(colour + db.serial * 5) % made->size()];
     if (entry.serial == db.serial && entry.colour == colour && entry.form == d.form &&
         entry.paddedInts == d.paddedInts && entry.tag.inPool &&
         entry.tag.offset + static_cast<uint64_t>(entry.tag.length) <= d.pool.size() &&
