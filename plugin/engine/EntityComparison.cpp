@@ -203,6 +203,19 @@ WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& opti
     return kWalkEqual;
 }
 
+// The type of an entity whose data list was just read, so that it is neither erased nor open for
+// write and opening it for read would succeed: told by the class its identifier names, without
+// the open and close.
+bool ClassifyListed(const ads_name name, int32_t& typeCode)
+{
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, name) != RTNORM) return false;
+    const AcRxClass* objectClass = id.objectClass();
+    if (!objectClass || !objectClass->isDerivedFrom(AcDbEntity::desc())) return false;
+    typeCode = ClassifyClass(objectClass);
+    return true;
+}
+
 ResbufList ReadDataList(const ads_name name)
 {
     // Every application's extended data; the one-item list is made once.
@@ -272,7 +285,7 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
         newList = ReadDataList(newName);
         if (!oldList || !newList) return kCompareNotComparable;
         int32_t oldType = kTypeUnknown, newType = kTypeUnknown;
-        if (!ClassifyByName(oldName, oldType) || !ClassifyByName(newName, newType)) return kCompareNotComparable;
+        if (!ClassifyListed(oldName, oldType) || !ClassifyListed(newName, newType)) return kCompareNotComparable;
         // One has more vertices or attributes than the other.
         if (oldType != newType) return kCompareModified;
         if (oldType != kTypeVertex && oldType != kTypeAttrib) return kCompareEqual;
