@@ -9,6 +9,7 @@
 #include <dbmain.h>
 #include <dbsymtb.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -31,22 +32,6 @@ IgnoreOptions ReadIgnoreOptions(int32_t typeCode)
         options.textHeight = ReadSettingInt(SETTING_TEXTHEIGHT, 0) != 0;
     }
     return options;
-}
-
-bool PassedOver(int code, const IgnoreOptions& options, int32_t typeCode)
-{
-    if (code == -1 || code == 330 || code == 360) return true;
-    // Drawings paired by geometry number their objects apart: an entity's own handle (and the
-    // handle texts of extended data) tell nothing then, and pointers compare through the pairing.
-    if (g_pointerPairing && (code == 5 || code == 105 || code == 1005)) return true;
-    if (code == 8 && options.layer) return true;
-    if (code == 62 && options.colour) return true;
-    if (code == 6 && options.linetype) return true;
-    if (options.textHeight) {
-        if (typeCode == kTypeText && code == 40) return true;
-        if (typeCode == kTypeMText && (code == 40 || code == 42 || code == 43)) return true;
-    }
-    return false;
 }
 
 // A damaged value that is no number differs from every number (the difference of NaN compares
@@ -168,13 +153,103 @@ bool ChunksDiffer(const resbuf& o, const resbuf& n)
     return a.clen > 0 && std::memcmp(a.buf, b.buf, static_cast<size_t>(a.clen)) != 0;
 }
 
-bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOptions& options, const NameScope& scope)
+// Binary chunks (310 to 319) fall in the pointer range of the table; their bytes decide.
+constexpr int kComparedChunks = -100;
+
+int KindComparedOf(int code)
 {
     int kind = GroupValueType(code);
     // Where the host's list holds a point for a code the table calls a string (110 to 112), the
     // value is compared as what it is; reading a point as text would read garbage.
     const int held = acdbGroupCodeValueType(code);
-    if (kind != RTNONE && held != RTNONE && held != kind && !(kind == RTENAME && held == RTRESBUF)) kind = held;
+    if (kind == RTENAME && held == RTRESBUF) return kComparedChunks;
+    if (kind != RTNONE && held != RTNONE && held != kind) kind = held;
+    return kind;
+}
+
+// What may have a group passed over: always, or one option or another.
+enum PassReason : uint8_t {
+    kPassAlways = 1,
+    kPassPaired = 2,  // drawings paired by geometry
+    kPassLayer = 4,
+    kPassColour = 8,
+    kPassLinetype = 16,
+    kPassTextHeight = 32,   // of a text
+    kPassMTextHeight = 64,  // of a multiline text
+};
+
+uint8_t PassReasonsOf(int code)
+{
+    switch (code) {
+    case -1:
+    case 330:
+    case 360: return kPassAlways;
+    // Drawings paired by geometry number their objects apart: an entity's own handle (and the
+    // handle texts of extended data) tell nothing then, and pointers compare through the pairing.
+    case 5:
+    case 105:
+    case 1005: return kPassPaired;
+    case 8: return kPassLayer;
+    case 62: return kPassColour;
+    case 6: return kPassLinetype;
+    case 40: return kPassTextHeight | kPassMTextHeight;
+    case 42:
+    case 43: return kPassMTextHeight;
+    default: return 0;
+    }
+}
+
+struct CodeFacts {
+    short kind;
+    uint8_t passes;
+};
+
+CodeFacts FactsOf(int code)
+{
+    return CodeFacts{static_cast<short>(KindComparedOf(code)), PassReasonsOf(code)};
+}
+
+constexpr int kFirstFactsCode = -5;
+using FactsTable = std::array<CodeFacts, kGroupValueTypeSize - kFirstFactsCode>;
+
+// Made once, and kept out of the walk that asks it.
+[[gnu::noinline]] FactsTable BuildFactsTable()
+{
+    FactsTable built{};
+    for (int c = kFirstFactsCode; c < kGroupValueTypeSize; ++c) {
+        built[static_cast<size_t>(c - kFirstFactsCode)] = FactsOf(c);
+    }
+    return built;
+}
+
+// Every item asks: each code's facts are worked out once (neither table changes while the host runs).
+inline CodeFacts CodeFactsOf(int code)
+{
+    static const FactsTable facts = BuildFactsTable();
+    if (code < kFirstFactsCode || code >= kGroupValueTypeSize) return FactsOf(code);
+    return facts[static_cast<size_t>(code - kFirstFactsCode)];
+}
+
+// The reasons that hold for a pair under these options.
+uint8_t PassMask(const IgnoreOptions& options, int32_t typeCode)
+{
+    uint8_t mask = kPassAlways;
+    if (g_pointerPairing) mask |= kPassPaired;
+    if (options.layer) mask |= kPassLayer;
+    if (options.colour) mask |= kPassColour;
+    if (options.linetype) mask |= kPassLinetype;
+    if (options.textHeight && typeCode == kTypeText) mask |= kPassTextHeight;
+    if (options.textHeight && typeCode == kTypeMText) mask |= kPassMTextHeight;
+    return mask;
+}
+
+bool PassedOver(int code, const IgnoreOptions& options, int32_t typeCode)
+{
+    return (CodeFactsOf(code).passes & PassMask(options, typeCode)) != 0;
+}
+
+bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, int kind, const IgnoreOptions& options, const NameScope& scope)
+{
     switch (kind) {
     case RTREAL: return RealsDiffer(o.resval.rreal, n.resval.rreal);
     case RTSHORT: return o.resval.rint != n.resval.rint;
@@ -184,9 +259,8 @@ bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOption
         const ACHAR* b = n.resval.rstring ? n.resval.rstring : ACRX_T("");
         return TextsDiffer(a, b, code, scope);
     }
-    case RTENAME:
-        // Binary chunks (310 to 319) fall in the pointer range of the table; their bytes decide.
-        return held == RTRESBUF ? ChunksDiffer(o, n) : PointersDiffer(o, n);
+    case kComparedChunks: return ChunksDiffer(o, n);
+    case RTENAME: return PointersDiffer(o, n);
     case RT3DPOINT:
         return RealsDiffer(o.resval.rpoint[0], n.resval.rpoint[0]) ||
                RealsDiffer(o.resval.rpoint[1], n.resval.rpoint[1]) ||
@@ -200,6 +274,7 @@ bool ValuesDiffer(const resbuf& o, const resbuf& n, int code, const IgnoreOption
 WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& options, int32_t typeCode,
                      bool firstWalk, short& attributesFollow, const NameScope& scope)
 {
+    const uint8_t passes = PassMask(options, typeCode);
     while (o) {
         if (!n) return kWalkEqual;
         if (options.linetype) {
@@ -210,14 +285,28 @@ WalkResult WalkLists(const resbuf* o, const resbuf* n, const IgnoreOptions& opti
         }
         if (o->restype != n->restype) return kWalkDifferent;
         const int code = o->restype;
-        if (!PassedOver(code, options, typeCode)) {
+        const CodeFacts facts = CodeFactsOf(code);
+        if (!(facts.passes & passes)) {
             if (firstWalk && typeCode == kTypeInsert && code == 66) attributesFollow = o->resval.rint;
-            if (ValuesDiffer(*o, *n, code, options, scope)) return kWalkDifferent;
+            if (ValuesDiffer(*o, *n, code, facts.kind, options, scope)) return kWalkDifferent;
         }
         o = o->rbnext;
         n = n->rbnext;
     }
     return kWalkEqual;
+}
+
+// The type of an entity whose data list was just read, so that it is neither erased nor open for
+// write and opening it for read would succeed: told by the class its identifier names, without
+// the open and close.
+bool ClassifyListed(const ads_name name, int32_t& typeCode)
+{
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, name) != RTNORM) return false;
+    const AcRxClass* objectClass = id.objectClass();
+    if (!objectClass || !objectClass->isDerivedFrom(AcDbEntity::desc())) return false;
+    typeCode = ClassifyClass(objectClass);
+    return true;
 }
 
 ResbufList ReadDataList(const ads_name name)
@@ -337,7 +426,7 @@ int CompareEntities(AcDbEntity*& oldEntity, AcDbEntity*& newEntity, int32_t type
         newList = ReadDataList(newName);
         if (!oldList || !newList) return kCompareNotComparable;
         int32_t oldType = kTypeUnknown, newType = kTypeUnknown;
-        if (!ClassifyByName(oldName, oldType) || !ClassifyByName(newName, newType)) return kCompareNotComparable;
+        if (!ClassifyListed(oldName, oldType) || !ClassifyListed(newName, newType)) return kCompareNotComparable;
         // One has more vertices or attributes than the other.
         if (oldType != newType) return kCompareModified;
         if (oldType != kTypeVertex && oldType != kTypeAttrib) return kCompareEqual;
@@ -380,7 +469,8 @@ bool ItemsAgree(const resbuf& oldItem, const resbuf& newItem, const CompareRules
     if (oldItem.restype != newItem.restype) return false;
     const int code = oldItem.restype;
     const NameScope scope{rules.partType, rules.oldDatabase, rules.newDatabase};
-    return PassedOver(code, rules.options, rules.typeCode) || !ValuesDiffer(oldItem, newItem, code, rules.options, scope);
+    return PassedOver(code, rules.options, rules.typeCode) ||
+           !ValuesDiffer(oldItem, newItem, code, CodeFactsOf(code).kind, rules.options, scope);
 }
 
 bool ItemSteppedOver(const resbuf& item, const CompareRules& rules)

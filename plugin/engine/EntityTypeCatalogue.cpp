@@ -141,21 +141,25 @@ void ApplyEntityTypeSetting()
 
 int32_t ClassifyEntity(const AcDbEntity* entity)
 {
-    if (!entity) return kTypeUnknown;
+    return entity ? ClassifyClass(entity->isA()) : kTypeUnknown;
+}
+
+int32_t ClassifyClass(const AcRxClass* objectClass)
+{
+    if (!objectClass) return kTypeUnknown;
     // The answer depends on the run-time class alone: each class is tested once, in the table's
     // order, and its code kept for the next entity of that class.
     static std::unordered_map<const AcRxClass*, int32_t> codeOfClass;
-    const AcRxClass* own = entity->isA();
-    auto known = codeOfClass.find(own);
+    auto known = codeOfClass.find(objectClass);
     if (known != codeOfClass.end()) return known->second;
     int32_t code = kTypeUnknown;
     for (const ClassTest& test : kClassTests) {
-        if (entity->isKindOf(test.desc())) {
+        if (objectClass->isDerivedFrom(test.desc())) {
             code = test.typeCode;
             break;
         }
     }
-    codeOfClass.emplace(own, code);
+    codeOfClass.emplace(objectClass, code);
     return code;
 }
 

@@ -75,6 +75,8 @@ void ApplyEntityTypeSetting();
 // The type code of an open entity, by its run-time class; 33 for a missing entity or a class
 // outside the catalogue. The order of the tests decides where one class derives from another.
 int32_t ClassifyEntity(const AcDbEntity* entity);
+// The same for a run-time class (an entity's isA(), or the class an object identifier names).
+int32_t ClassifyClass(const AcRxClass* objectClass);
 // The type code of the entity an entity name names, opened for read just to classify it and closed
 // again; false when the name names no entity that can be opened for read.
 bool ClassifyByName(const ads_name name, int32_t& typeCode);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace fixtures;
@@ -219,6 +221,50 @@ TEST_F(PlanDrawing, EntityNextWalksSubEntitiesAfterTheirOwner)
     acdbGetAdsName(mine, IdOf(*db, 0x40));
     acdbGetAdsName(theirs, IdOf(*other, 0x40));
     EXPECT_FALSE(ads_name_equal(mine, theirs));
+}
+
+// A caller may free a list's texts and items itself and put texts of its own in their place, of any
+// length: the release takes them as the C library's blocks they are, and the lists made after,
+// whose texts may come from those blocks, read as they did.
+TEST_F(PlanDrawing, TextsAndItemsACallerReplacesOrFreesAreReleasedWithTheList)
+{
+    auto textsOf = [](const resbuf* list) {
+        std::vector<std::basic_string<ACHAR>> texts;
+        for (; list; list = list->rbnext) {
+            if (acdbGroupCodeValueType(list->restype) == RTSTR) texts.emplace_back(list->resval.rstring);
+        }
+        return texts;
+    };
+    resbuf* first = ListOf(*db, 0x40);
+    ASSERT_NE(first, nullptr);
+    const std::vector<std::basic_string<ACHAR>> expected = textsOf(first);
+    ASSERT_GE(expected.size(), 3u);
+    acutRelRb(first);
+
+    for (size_t round = 0; round < 40; ++round) {
+        resbuf* list = ListOf(*db, 0x40);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(textsOf(list), expected) << round;
+        size_t length = round * 7;  // 0 to 273 characters: every size of text block and beyond
+        for (resbuf* item = list; item; item = item->rbnext) {
+            if (acdbGroupCodeValueType(item->restype) != RTSTR) continue;
+            std::free(item->resval.rstring);
+            auto* own = static_cast<ACHAR*>(std::malloc((length + 1) * sizeof(ACHAR)));
+            for (size_t i = 0; i < length; ++i) own[i] = static_cast<ACHAR>('a' + i % 26);
+            own[length] = 0;
+            item->resval.rstring = own;
+            length = (length + 61) % 300;
+        }
+        // The second item (the type's text) taken out and freed by the caller.
+        resbuf* second = list->rbnext;
+        list->rbnext = second->rbnext;
+        std::free(second->resval.rstring);
+        std::free(second);
+        acutRelRb(list);
+    }
+    resbuf* last = ListOf(*db, 0x40);
+    EXPECT_EQ(textsOf(last), expected);
+    acutRelRb(last);
 }
 
 TEST_F(PlanDrawing, DataListsAreRefusedWhileTheEntityIsOpenForWrite)

@@ -11,10 +11,14 @@
 #include <dbmain.h>
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,10 +27,122 @@ using arx::kNone;
 
 namespace {
 
+// Released items and texts wait for the next lists: a comparison builds and drops two lists of
+// some twenty items and half a dozen texts for every pair of entities. Each thread keeps its own,
+// so that lists may be read side by side (an item taken on one thread and released on another just
+// changes lists). They are blocks of the C library, each its own, as callers may free an item or a
+// text themselves or put a text of their own in its place. A text block is kept by the size the
+// library says it holds, so one a caller put in serves as well as any. The lists are chained
+// through the blocks themselves and the items' head is plain thread-local data, read without a
+// guard; when a thread ends (or at exit, for the first thread) its blocks go back to the C library,
+// and one released on that thread after that (by a static object that ends later) is freed at once.
+// The library is linked by the host, not loaded later, so the items' head lives in the fast
+// thread-local model; what else a thread keeps is on the heap behind it, so that the library's part
+// of that static block stays small (a module may still load the library late).
+constexpr size_t kTextSizes[] = {32, 64, 128, 256};  // bytes
+constexpr size_t kTextClasses = std::size(kTextSizes);
+constexpr uint32_t kFreeItemsKept = 4096;
+constexpr uint32_t kFreeTextsKept = 2048;  // of each size
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Kept {
+    FreeBlock* texts[kTextClasses] = {};
+    uint32_t textCount[kTextClasses] = {};
+    // The last short pointer text read, in its drawing's form, and the handle it names.
+    char pointer[16] = {};
+    uint8_t pointerSize = 0xFF;  // none
+    dxf::FileForm pointerForm = dxf::FileForm::Ascii;
+    uint64_t pointerHandle = 0;
+};
+
+struct FreeBlocks {
+    resbuf* items;
+    Kept* kept;  // made as the thread's end is first watched
+    uint32_t itemCount;
+    bool watched;  // the thread's end will release them
+    bool ended;
+};
+
+static_assert(std::is_trivially_destructible_v<FreeBlocks>);
+thread_local __attribute__((tls_model("initial-exec"))) FreeBlocks t_free;
+
+struct FreeBlocksRelease {
+    ~FreeBlocksRelease()
+    {
+        for (resbuf* item = t_free.items; item;) {
+            resbuf* next = item->rbnext;
+            std::free(item);
+            item = next;
+        }
+        if (Kept* kept = t_free.kept) {
+            for (FreeBlock* list : kept->texts) {
+                for (FreeBlock* block = list; block;) {
+                    FreeBlock* next = block->next;
+                    std::free(block);
+                    block = next;
+                }
+            }
+            delete kept;
+        }
+        t_free.items = nullptr;
+        t_free.kept = nullptr;
+        t_free.ended = true;
+    }
+};
+
+// Whether blocks may be kept: only once the thread's end is watched, never after it.
+bool MayKeep()
+{
+    if (t_free.watched) return !t_free.ended;
+    static thread_local FreeBlocksRelease release;  // met once a thread: the general model serves
+    (void)&release;
+    t_free.kept = new (std::nothrow) Kept;  // without it, texts are just freed
+    t_free.watched = true;
+    return !t_free.ended;
+}
+
+// Room for `characters` and the terminator.
+ACHAR* NewText(size_t characters)
+{
+    const size_t bytes = (characters + 1) * sizeof(ACHAR);
+    for (size_t c = 0; c < kTextClasses; ++c) {
+        if (bytes > kTextSizes[c]) continue;
+        Kept* kept = t_free.kept;
+        if (FreeBlock* block = kept ? kept->texts[c] : nullptr) {
+            kept->texts[c] = block->next;
+            --kept->textCount[c];
+            return reinterpret_cast<ACHAR*>(block);
+        }
+        return static_cast<ACHAR*>(std::malloc(kTextSizes[c]));
+    }
+    return static_cast<ACHAR*>(std::malloc(bytes));
+}
+
+// `keep`: what MayKeep() says, asked once for a whole list.
+void ReleaseText(void* text, bool keep)
+{
+    if (!text) return;
+    Kept* kept = keep ? t_free.kept : nullptr;
+    const size_t holds = malloc_usable_size(text);
+    for (size_t c = kTextClasses; kept && c-- > 0;) {
+        if (holds < kTextSizes[c]) continue;
+        if (kept->textCount[c] >= kFreeTextsKept) break;
+        auto* block = static_cast<FreeBlock*>(text);
+        block->next = kept->texts[c];
+        kept->texts[c] = block;
+        ++kept->textCount[c];
+        return;
+    }
+    std::free(text);
+}
+
 ACHAR* CopyText(const std::string& utf8)
 {
     std::basic_string<ACHAR> text = arx::ToAchar(utf8);
-    auto* copy = static_cast<ACHAR*>(std::malloc((text.size() + 1) * sizeof(ACHAR)));
+    ACHAR* copy = NewText(text.size());
     std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(ACHAR));
     return copy;
 }
@@ -34,65 +150,63 @@ ACHAR* CopyText(const std::string& utf8)
 // A text made for a list: plain ASCII goes straight into the list's buffer.
 ACHAR* CopyUtf8(std::string_view utf8)
 {
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80) return CopyText(std::string(utf8));
+    ACHAR* copy = NewText(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            ReleaseText(copy, MayKeep());
+            return CopyText(std::string(utf8));
+        }
+        copy[i] = static_cast<ACHAR>(c);
     }
-    auto* copy = static_cast<ACHAR*>(std::malloc((utf8.size() + 1) * sizeof(ACHAR)));
-    for (size_t i = 0; i < utf8.size(); ++i) copy[i] = static_cast<ACHAR>(utf8[i]);
     copy[utf8.size()] = 0;
     return copy;
 }
 
-// Released items wait here for the next list: a comparison builds and drops two lists of some
-// twenty items for every pair of entities. Each thread keeps its own, so that lists may be read
-// side by side (an item taken on one thread and released on another just changes lists). When a
-// thread's list ends (at the thread's end, or at exit for the first thread) its items go back to
-// the C library, and an item released on that thread after that (by a static object that ends
-// later) is freed at once. The library is linked by the host, not loaded later, so the list lives
-// in the fast thread-local model.
-struct FreeItemList {
-    std::vector<resbuf*> items;
-    bool ended = false;
-    ~FreeItemList()
-    {
-        for (resbuf* item : items) std::free(item);
-        items.clear();
-        ended = true;
-    }
-};
-
-std::vector<resbuf*>* FreeItems()
+// Whether eight bytes hold one that a plain text never does: 0x80 or more, a backslash, a caret
+// (an escape of ASCII files) or a NUL.
+bool HoldsEscapeOrOther(uint64_t bytes, bool carets)
 {
-    static thread_local __attribute__((tls_model("initial-exec"))) FreeItemList list;
-    return list.ended ? nullptr : &list.items;
+    constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const auto anyZero = [&](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    uint64_t found = (bytes & kHighs) | anyZero(bytes) | anyZero(bytes ^ (kOnes * '\\'));
+    if (carets) found |= anyZero(bytes ^ (kOnes * '^'));
+    return found != 0;
 }
 
-constexpr size_t kFreeItemsKept = 4096;
-
 // A tag's text as the list holds it. Most texts are plain ASCII without escapes, and go straight
-// from the file's bytes into the list's buffer.
+// from the file's bytes into the list's buffer, checked eight bytes at a time.
 ACHAR* TextOf(const dxf::Drawing& drawing, const dxf::Tag& tag)
 {
     const std::string_view bytes = drawing.Bytes(tag);
     const bool carets = drawing.form == dxf::FileForm::Ascii;
-    for (char c : bytes) {
+    const size_t size = bytes.size();
+    ACHAR* copy = NewText(size);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, bytes.data() + i, 8);
+        if (HoldsEscapeOrOther(eight, carets)) break;
+        for (size_t k = 0; k < 8; ++k) copy[i + k] = static_cast<ACHAR>(static_cast<unsigned char>(bytes[i + k]));
+    }
+    for (; i < size; ++i) {
+        const char c = bytes[i];
         if (static_cast<unsigned char>(c) >= 0x80 || c == '\\' || (carets && c == '^') || c == 0) {
+            ReleaseText(copy, MayKeep());
             return CopyText(dxf::TextValue(drawing, tag));
         }
+        copy[i] = static_cast<ACHAR>(static_cast<unsigned char>(c));
     }
-    auto* copy = static_cast<ACHAR*>(std::malloc((bytes.size() + 1) * sizeof(ACHAR)));
-    for (size_t i = 0; i < bytes.size(); ++i) copy[i] = static_cast<ACHAR>(static_cast<unsigned char>(bytes[i]));
-    copy[bytes.size()] = 0;
+    copy[size] = 0;
     return copy;
 }
 
 resbuf* NewItem(short type)
 {
-    std::vector<resbuf*>* free = FreeItems();
-    resbuf* item = nullptr;
-    if (free && !free->empty()) {
-        item = free->back();
-        free->pop_back();
+    resbuf* item = t_free.items;
+    if (item) {
+        t_free.items = item->rbnext;
+        --t_free.itemCount;
         *item = resbuf{};
     } else {
         item = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
@@ -101,11 +215,15 @@ resbuf* NewItem(short type)
     return item;
 }
 
-void ReleaseItem(resbuf* item)
+void ReleaseItem(resbuf* item, bool keep)
 {
-    std::vector<resbuf*>* free = FreeItems();
-    if (free && free->size() < kFreeItemsKept) free->push_back(item);
-    else std::free(item);
+    if (t_free.itemCount < kFreeItemsKept && keep) {
+        item->rbnext = t_free.items;
+        t_free.items = item;
+        ++t_free.itemCount;
+    } else {
+        std::free(item);
+    }
 }
 
 bool IsNil(const ads_name name)
@@ -169,6 +287,27 @@ bool IsDimensionStyle(const dxf::Drawing& d, const dxf::Tag& typeTag)
     return plain ? bytes == "DIMSTYLE" : dxf::TextValue(d, typeTag) == "DIMSTYLE";
 }
 
+// The handle a pointer's text names. Most pointers of a list name the entity's owner, the same
+// for most entities of a drawing: the handle is a function of the text (in the drawing's form), so
+// each thread keeps the last short text it read and its handle.
+uint64_t PointerHandle(const dxf::Drawing& d, const dxf::Tag& tag)
+{
+    const std::string_view bytes = d.Bytes(tag);
+    Kept* kept = t_free.kept;
+    if (kept && bytes.size() == kept->pointerSize && d.form == kept->pointerForm &&
+        std::memcmp(bytes.data(), kept->pointer, bytes.size()) == 0) {
+        return kept->pointerHandle;
+    }
+    const uint64_t handle = dxf::HandleValue(d, tag);
+    if (kept && bytes.size() <= sizeof kept->pointer) {
+        std::memcpy(kept->pointer, bytes.data(), bytes.size());
+        kept->pointerSize = static_cast<uint8_t>(bytes.size());
+        kept->pointerForm = d.form;
+        kept->pointerHandle = handle;
+    }
+    return handle;
+}
+
 resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type, int code)
 {
     const dxf::Drawing& d = db.drawing;
@@ -180,7 +319,7 @@ resbuf* ItemOf(const DatabaseImpl& db, const dxf::Tag& tag, int type, int code)
     case RTINT64: item->resval.mnInt64 = dxf::IntValue(d, tag); break;
     case RTSTR: item->resval.rstring = TextOf(d, tag); break;
     case RTENAME: {
-        uint32_t target = db.FindHandle(dxf::HandleValue(d, tag));
+        uint32_t target = db.FindHandle(PointerHandle(d, tag));
         if (target != kNone) NameOf(db, target, item->resval.rlname);
         break;
     }
@@ -230,7 +369,7 @@ resbuf* HandleItem(int code, uint64_t handle)
         value >>= 4;
     } while (value && count < 16);
     resbuf* item = NewItem(static_cast<short>(code));
-    item->resval.rstring = static_cast<ACHAR*>(std::malloc((count + 1) * sizeof(ACHAR)));
+    item->resval.rstring = NewText(static_cast<size_t>(count));
     std::memcpy(item->resval.rstring, digits + 16 - count, count * sizeof(ACHAR));
     item->resval.rstring[count] = 0;
     return item;
@@ -263,24 +402,31 @@ public:
     {
     }
 
+    void AddGroup(int code, uint32_t tag, uint32_t size) override
+    {
+        const int kind = arx::ListKindOf(code);
+        if (kind == RTRESBUF) {
+            if (m_chunkCode != code) {
+                Flush();
+                m_chunks.clear();
+                m_chunkCode = code;
+            }
+            m_chunks += dxf::BinaryValue(m_d, m_tags[tag]);
+            return;
+        }
+        if (m_chunkCode) Flush();
+        if (kind == RT3DPOINT) m_list.Add(PointItem(m_d, m_tags, tag, size, code));
+        else m_list.Add(ItemOf(m_db, m_tags[tag], kind, code));
+    }
+
     void Add(const arx::ListStep& step, const arx::EntityListPlan& plan) override
     {
-        const bool binary = step.kind == arx::ListStep::kGroup && arx::ListKindOf(step.code) == RTRESBUF;
-        if (m_chunkCode && (!binary || step.code != m_chunkCode)) Flush();
-        switch (step.kind) {
-        case arx::ListStep::kGroup: {
-            const int kind = arx::ListKindOf(step.code);
-            if (kind == RT3DPOINT) {
-                m_list.Add(PointItem(m_d, m_tags, step.tag, step.size, step.code));
-            } else if (binary) {
-                if (!m_chunkCode) m_chunks.clear();
-                m_chunkCode = step.code;
-                m_chunks += dxf::BinaryValue(m_d, m_tags[step.tag]);
-            } else {
-                m_list.Add(ItemOf(m_db, m_tags[step.tag], kind, step.code));
-            }
-            break;
+        if (step.kind == arx::ListStep::kGroup) {
+            AddGroup(step.code, step.tag, step.size);
+            return;
         }
+        if (m_chunkCode) Flush();
+        switch (step.kind) {
         case arx::ListStep::kHandle: m_list.Add(HandleItem(m_handleCode, m_record.handle)); break;
         case arx::ListStep::kOwner: {
             resbuf* item = NewItem(step.code);
@@ -378,12 +524,13 @@ resbuf* acutNewRb(int type)
 
 int acutRelRb(resbuf* list)
 {
+    const bool keep = list && MayKeep();
     while (list) {
         resbuf* next = list->rbnext;
-        int kind = list->restype >= 5000 || list->restype < -5 ? list->restype : acdbGroupCodeValueType(list->restype);
-        if (kind == RTSTR) std::free(list->resval.rstring);
+        int kind = list->restype >= 5000 || list->restype < -5 ? list->restype : arx::ListKindOf(list->restype);
+        if (kind == RTSTR) ReleaseText(list->resval.rstring, keep);
         if (kind == RTRESBUF) std::free(list->resval.rbinary.buf);
-        ReleaseItem(list);
+        ReleaseItem(list, keep);
         list = next;
     }
     return RTNORM;
@@ -401,7 +548,7 @@ resbuf* acutBuildList(int type, ...)
         case RTSTR: {
             const ACHAR* text = va_arg(args, const ACHAR*);
             std::basic_string<ACHAR> copy = text ? text : ACRX_T("");
-            item->resval.rstring = static_cast<ACHAR*>(std::malloc((copy.size() + 1) * sizeof(ACHAR)));
+            item->resval.rstring = NewText(copy.size());
             std::memcpy(item->resval.rstring, copy.c_str(), (copy.size() + 1) * sizeof(ACHAR));
             break;
         }

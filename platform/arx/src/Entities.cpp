@@ -9,7 +9,9 @@
 #include <dbsymtb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 using arx::DatabaseImpl;
 using arx::kNone;
@@ -74,6 +76,39 @@ void DropRoundTripTrueColour(const dxf::Drawing& drawing, std::vector<dxf::Tag>&
     }
 }
 
+// The colour group of an index. A recolour gives most entities of a drawing one of a few colours,
+// and the drawing's written values are never changed in place, so each thread keeps the last tag it
+// made of each colour and gives it again while the same drawing's pool still holds its bytes.
+dxf::Tag ColourTag(DatabaseImpl& db, int colour)
+{
+    struct Made {
+        int64_t serial = 0;
+        int colour = -1;
+        dxf::FileForm form = dxf::FileForm::Ascii;
+        bool paddedInts = false;
+        dxf::Tag tag;
+        std::string bytes;  // the tag's, as made
+    };
+    // On the heap: the library's part of the static thread-local block stays small.
+    static thread_local std::unique_ptr<std::array<Made, 16>> made;
+    if (!made) made = std::make_unique<std::array<Made, 16>>();
+    const dxf::Drawing& d = db.drawing;
+    Made& entry = (*made)[static_cast<size_t>(colour + db.serial * 5) % made->size()];
+    if (entry.serial == db.serial && entry.colour == colour && entry.form == d.form &&
+        entry.paddedInts == d.paddedInts && entry.tag.inPool &&
+        entry.tag.offset + static_cast<uint64_t>(entry.tag.length) <= d.pool.size() &&
+        std::string_view(d.pool).substr(entry.tag.offset, entry.tag.length) == entry.bytes) {
+        return entry.tag;
+    }
+    entry.serial = db.serial;
+    entry.colour = colour;
+    entry.form = d.form;
+    entry.paddedInts = d.paddedInts;
+    entry.tag = dxf::MakeIntTag(db.drawing, 62, colour);
+    entry.bytes.assign(d.Bytes(entry.tag));
+    return entry.tag;
+}
+
 void WriteColourIndex(DatabaseImpl& db, uint32_t record, int colour)
 {
     auto& tags = db.EditTags(record);
@@ -85,7 +120,7 @@ void WriteColourIndex(DatabaseImpl& db, uint32_t record, int colour)
             --range.second;
         }
     }
-    dxf::Tag colourTag = dxf::MakeIntTag(db.drawing, 62, colour);
+    dxf::Tag colourTag = ColourTag(db, colour);
     size_t insertAt = range.first;
     for (size_t i = range.first; i < range.second; ++i) {
         if (tags[i].code == 62) {

@@ -800,6 +800,42 @@ bool IsRoundTripEntry(std::string_view name)
     return name == "ACAD_XREC_ROUNDTRIP" || name == "ACAD_MTEXT_RT";
 }
 
+// ---- Steps -------------------------------------------------------------------------------------
+
+ListStep ValueStep(ListStep::Kind kind, int code, double x = 0, double y = 0, double z = 0)
+{
+    ListStep step;
+    step.kind = kind;
+    step.code = static_cast<int16_t>(code);
+    step.value[0] = x;
+    step.value[1] = y;
+    step.value[2] = z;
+    return step;
+}
+
+// A text that stays as long as the list's plan, or as the caller's text does.
+ListStep StaticTextStep(int code, std::string_view utf8)
+{
+    ListStep step;
+    step.kind = ListStep::kStaticText;
+    step.code = static_cast<int16_t>(code);
+    step.text = utf8.data();
+    step.size = static_cast<uint32_t>(utf8.size());
+    return step;
+}
+
+// A text made for the list, kept in the plan's texts.
+ListStep PlanTextStep(std::string& texts, int code, std::string_view utf8)
+{
+    ListStep step;
+    step.kind = ListStep::kText;
+    step.code = static_cast<int16_t>(code);
+    step.at = static_cast<uint32_t>(texts.size());
+    step.size = static_cast<uint32_t>(utf8.size());
+    texts.append(utf8);
+    return step;
+}
+
 // Reads a little-endian number from a round-trip record's bytes.
 template <typename T>
 bool ReadNumber(std::string_view bytes, size_t& at, T& value)
@@ -824,20 +860,8 @@ bool GradientOf(std::string_view bytes, const RoundTrip& trip, std::vector<ListS
         colours > 16) {
         return false;
     }
-    auto integer = [&](int code, double value) {
-        ListStep step;
-        step.kind = ListStep::kInteger;
-        step.code = static_cast<int16_t>(code);
-        step.value[0] = value;
-        steps.push_back(step);
-    };
-    auto real = [&](int code, double value) {
-        ListStep step;
-        step.kind = ListStep::kReal;
-        step.code = static_cast<int16_t>(code);
-        step.value[0] = value;
-        steps.push_back(step);
-    };
+    auto integer = [&](int code, double value) { steps.push_back(ValueStep(ListStep::kInteger, code, value)); };
+    auto real = [&](int code, double value) { steps.push_back(ValueStep(ListStep::kReal, code, value)); };
     const size_t first = steps.size();
     integer(450, gradient);
     integer(451, reserved);
@@ -867,13 +891,7 @@ bool GradientOf(std::string_view bytes, const RoundTrip& trip, std::vector<ListS
     }
     std::string_view name = bytes.substr(at, nameLength);
     while (!name.empty() && name.back() == '\0') name.remove_suffix(1);
-    ListStep step;
-    step.kind = ListStep::kText;
-    step.code = 470;
-    step.at = static_cast<uint32_t>(texts.size());
-    step.size = static_cast<uint32_t>(name.size());
-    texts.append(name);
-    steps.push_back(step);
+    steps.push_back(PlanTextStep(texts, 470, name));
     return true;
 }
 
@@ -1026,6 +1044,7 @@ private:
     void OpText(int code, std::string_view utf8);
     void OpStaticText(int code, const char* text);
     void OpChain(const Chain& chain);
+    void OpTaken(int32_t group, int code, const Rule* rule = nullptr);
     void OpKeptAfter(int32_t group) { OpChain(m_s.keptAfter[static_cast<size_t>(group)]); }
     int32_t TakenGroup(size_t section, int code) const;
 
@@ -1388,43 +1407,34 @@ void Walk::OpStep(const ListStep& step)
 
 void Walk::OpValue(ListStep::Kind kind, int code, double x, double y, double z)
 {
-    ListStep step;
-    step.kind = kind;
-    step.code = static_cast<int16_t>(code);
-    step.value[0] = x;
-    step.value[1] = y;
-    step.value[2] = z;
-    OpStep(step);
+    OpStep(ValueStep(kind, code, x, y, z));
 }
 
 void Walk::OpText(int code, std::string_view utf8)
 {
-    ListStep step;
-    step.kind = ListStep::kText;
-    step.code = static_cast<int16_t>(code);
-    step.at = static_cast<uint32_t>(m_plan.texts.size());
-    step.size = static_cast<uint32_t>(utf8.size());
-    m_plan.texts.append(utf8);
-    OpStep(step);
+    OpStep(PlanTextStep(m_plan.texts, code, utf8));
     m_cacheable = false;  // a text of this entity's own
 }
 
 void Walk::OpStaticText(int code, const char* text)
 {
-    ListStep step;
-    step.kind = ListStep::kStaticText;
-    step.code = static_cast<int16_t>(code);
-    step.text = text;
-    step.size = static_cast<uint32_t>(std::strlen(text));
-    OpStep(step);
+    OpStep(StaticTextStep(code, text));
 }
 
 void Walk::OpChain(const Chain& chain)
 {
     for (int32_t g = chain.first; g != kNoGroup; g = m_s.link[static_cast<size_t>(g)]) {
-        Op(TemplateOp::kGroup, g, m_s.groups[static_cast<size_t>(g)].code);
-        OpKeptAfter(g);
+        OpTaken(g, m_s.groups[static_cast<size_t>(g)].code);
     }
+}
+
+// A group the file has, under `code` (where its rule holds it only when not at its default, only
+// then), and the unknown groups kept after it.
+void Walk::OpTaken(int32_t group, int code, const Rule* rule)
+{
+    if (rule && rule->presence == Presence::kUnlessDefault) Op(TemplateOp::kUnlessDefault, group, code, rule);
+    else Op(TemplateOp::kGroup, group, code);
+    OpKeptAfter(group);
 }
 
 int32_t Walk::TakenGroup(size_t section, int code) const
@@ -1535,10 +1545,12 @@ void Walk::EmitSection(size_t section)
             else EmitDefault(section, rule);
             continue;
         }
-        if (rule.presence == Presence::kUnlessDefault) Op(TemplateOp::kUnlessDefault, g, rule.code, &rule);
-        else if (facts.table) Op(TemplateOp::kNamed, g, rule.code, nullptr, facts.table);
-        else Op(TemplateOp::kGroup, g, rule.code);
-        OpKeptAfter(g);
+        if (facts.table && rule.presence != Presence::kUnlessDefault) {
+            Op(TemplateOp::kNamed, g, rule.code, nullptr, facts.table);
+            OpKeptAfter(g);
+        } else {
+            OpTaken(g, rule.code, &rule);
+        }
     }
     OpChain(state.trailer);
     for (const ListStep& step : state.appended) OpStep(step);
@@ -1558,10 +1570,7 @@ void Walk::EmitRecords(size_t section)
     auto codeAt = [&](size_t k) { return m_s.groups[static_cast<size_t>(run[k])].code; };
     size_t i = 0;
     // Groups before the first vertex stay where they are.
-    for (; i < run.size() && codeAt(i) != start; ++i) {
-        Op(TemplateOp::kGroup, run[i], codeAt(i));
-        OpKeptAfter(run[i]);
-    }
+    for (; i < run.size() && codeAt(i) != start; ++i) OpTaken(run[i], codeAt(i));
     while (i < run.size()) {
         size_t end = i + 1;
         while (end < run.size() && codeAt(end) != start) ++end;
@@ -1576,9 +1585,7 @@ void Walk::EmitRecords(size_t section)
             const Rule& rule = record[r];
             const int32_t taken = m_s.record[r];
             if (taken != kNoGroup) {
-                if (rule.presence == Presence::kUnlessDefault) Op(TemplateOp::kUnlessDefault, taken, rule.code, &rule);
-                else Op(TemplateOp::kGroup, taken, rule.code);
-                OpKeptAfter(taken);
+                OpTaken(taken, rule.code, &rule);
             } else if (rule.presence == Presence::kAlways) {
                 if (rule.fill == Fill::kConstantWidth) Op(TemplateOp::kWidth, constantWidth, rule.code);
                 else OpValue(ListStep::kReal, rule.code, rule.value[0]);
@@ -1587,8 +1594,7 @@ void Walk::EmitRecords(size_t section)
         // A group a vertex holds twice stays after the vertex.
         for (size_t k = i + 1; k < end; ++k) {
             if (std::find(m_s.record.begin(), m_s.record.end(), run[k]) != m_s.record.end()) continue;
-            Op(TemplateOp::kGroup, run[k], codeAt(k));
-            OpKeptAfter(run[k]);
+            OpTaken(run[k], codeAt(k));
         }
         i = end;
     }
@@ -1636,44 +1642,22 @@ void Walk::Instantiate(const std::vector<TemplateOp>& ops)
 void Walk::StepOfGroup(int32_t group, int code)
 {
     const Group& g = m_s.groups[static_cast<size_t>(group)];
-    ListStep step;
-    step.kind = ListStep::kGroup;
-    step.code = static_cast<int16_t>(code);
-    step.tag = g.tag;
-    step.size = g.count;
-    m_sink.Add(step, m_plan);
+    m_sink.AddGroup(code, g.tag, g.count);
 }
 
 void Walk::Value(ListStep::Kind kind, int code, double x, double y, double z)
 {
-    ListStep step;
-    step.kind = kind;
-    step.code = static_cast<int16_t>(code);
-    step.value[0] = x;
-    step.value[1] = y;
-    step.value[2] = z;
-    m_sink.Add(step, m_plan);
+    m_sink.Add(ValueStep(kind, code, x, y, z), m_plan);
 }
 
 void Walk::StaticText(int code, std::string_view utf8)
 {
-    ListStep step;
-    step.kind = ListStep::kStaticText;
-    step.code = static_cast<int16_t>(code);
-    step.text = utf8.data();
-    step.size = static_cast<uint32_t>(utf8.size());
-    m_sink.Add(step, m_plan);
+    m_sink.Add(StaticTextStep(code, utf8), m_plan);
 }
 
 void Walk::Text(int code, std::string_view utf8)
 {
-    ListStep step;
-    step.kind = ListStep::kText;
-    step.code = static_cast<int16_t>(code);
-    step.at = static_cast<uint32_t>(m_plan.texts.size());
-    step.size = static_cast<uint32_t>(utf8.size());
-    m_plan.texts.append(utf8);
-    m_sink.Add(step, m_plan);
+    m_sink.Add(PlanTextStep(m_plan.texts, code, utf8), m_plan);
 }
 
 // A table record's name as its record holds it.

@@ -57,6 +57,8 @@ struct EntityListPlan {
 class ListSink {
 public:
     virtual void Add(const ListStep& step, const EntityListPlan& plan) = 0;
+    // The file's group under `code` (a kGroup step, most of a list's, given without making one).
+    virtual void AddGroup(int code, uint32_t tag, uint32_t size) = 0;
 
 protected:
     ~ListSink() = default;

@@ -18,6 +18,17 @@ const AcGeVector3d AcGeVector3d::kZAxis(0, 0, 1);
 
 namespace {
 
+// Whether a marker's text is `name`. Every typed read looks for its part's marker: plain printable
+// ASCII reads as itself in every encoding, so only a marker with escapes or other bytes is decoded.
+bool MarkerIs(const dxf::Drawing& drawing, const dxf::Tag& tag, std::string_view name)
+{
+    const std::string_view bytes = drawing.Bytes(tag);
+    for (char c : bytes) {
+        if (c < 0x20 || c > 0x7E || c == '\\' || c == '^') return dxf::TextValue(drawing, tag) == name;
+    }
+    return bytes == name;
+}
+
 // The range [begin, end) of an object's tags that holds the groups of one subclass: after its
 // marker up to the next marker, or, with no marker name, the whole object up to extended data.
 std::pair<size_t, size_t> PartRange(const dxf::Drawing& drawing, std::span<const dxf::Tag> tags, const char* after)
@@ -31,7 +42,7 @@ std::pair<size_t, size_t> PartRange(const dxf::Drawing& drawing, std::span<const
     }
     if (!after) return {1, end};
     for (size_t i = 1; i < end; ++i) {
-        if (tags[i].code == 100 && dxf::TextValue(drawing, tags[i]) == after) {
+        if (tags[i].code == 100 && MarkerIs(drawing, tags[i], after)) {
             size_t stop = i + 1;
             while (stop < end && tags[stop].code != 100) ++stop;
             return {i + 1, stop};

@@ -121,15 +121,19 @@ std::optional<std::string> LookUp(const char* section, const char* key, const ch
 template <typename Char>
 class RecentNumbers {
 public:
-    bool Find(const Char* section, const Char* key, int defaultValue, const Char* file, UINT& answer) const
+    bool Find(const Char* section, const Char* key, int defaultValue, const Char* file, UINT& answer)
     {
         const uint64_t generation = cadwin::ProfileGeneration();
         int64_t now = -1;
-        for (const Entry& entry : entries_) {
+        // Asked for in the same turn each time: the entry after the last one found comes first.
+        for (size_t step = 0; step < kKept; ++step) {
+            const size_t at = (hint_ + step) % kKept;
+            const Entry& entry = entries_[at];
             if (!entry.used || entry.generation != generation || entry.defaultValue != defaultValue) continue;
             if (entry.key != key || entry.section != section || entry.file != file) continue;
             if (now < 0) now = cadwin::ProfileClock();
             if (now >= entry.holdsUntil) return false;
+            hint_ = (at + 1) % kKept;
             answer = entry.answer;
             return true;
         }
@@ -167,6 +171,7 @@ private:
     };
     Entry entries_[kKept];
     size_t next_ = 0;
+    size_t hint_ = 0;
 };
 
 ProfileAnswer AnswerRead(const char* section, const char* key, const char* defaultText, const char* file)
