@@ -254,16 +254,13 @@ int Verdict(const AcDbObjectId& oldId, const AcDbObjectId& newId, int32_t& typeC
     AcDbEntity* oldEntity = nullptr;
     AcDbEntity* newEntity = nullptr;
     if (acdbOpenAcDbEntity(oldEntity, oldId, AcDb::kForWrite) != Acad::eOk) return kCompareNotComparable;
-    if (acdbOpenAcDbEntity(newEntity, newId, AcDb::kForWrite) != Acad::eOk) {
-        oldEntity->close();
-        return kCompareNotComparable;
-    }
+    // Closed on every way out, a failed allocation's included, whatever the comparison reopened.
+    const OpenThrough<AcDbEntity> oldHeld(oldEntity);
+    if (acdbOpenAcDbEntity(newEntity, newId, AcDb::kForWrite) != Acad::eOk) return kCompareNotComparable;
+    const OpenThrough<AcDbEntity> newHeld(newEntity);
     typeCode = ClassifyEntity(oldEntity);
-    int verdict = kCompareModified;
-    if (oldEntity->isA() == newEntity->isA()) verdict = CompareEntities(oldEntity, newEntity, typeCode);
-    if (oldEntity) oldEntity->close();
-    if (newEntity) newEntity->close();
-    return verdict;
+    if (oldEntity->isA() != newEntity->isA()) return kCompareModified;
+    return CompareEntities(oldEntity, newEntity, typeCode);
 }
 
 }  // namespace

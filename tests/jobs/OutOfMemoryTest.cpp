@@ -3,6 +3,11 @@
 // result whole, and returns: the process lives on. The failures are injected: this test program's
 // own operator new fails the allocation it is told to.
 #include "JobFixture.h"
+#include "DrawingFixtures.h"
+#include "engine/EntityChanges.h"
+#include "engine/EntityComparison.h"
+
+#include <dbmain.h>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +192,44 @@ TEST_F(OutOfMemory, AnyFailedAllocationEndsTheComparisonWithAWordAndLeavesTheEar
     // What a failure left (a staging folder it could not remove) goes with the next run.
     restoreEarlier();
     EXPECT_EQ(BaseFolder(), std::set<std::string>{"compare_plan-rev1_dxf"});
+}
+
+// The tools list a modified entity's changes through the comparison's own verdict: a failed
+// allocation there must not leave either entity open, or the next open of it fails.
+TEST_F(OutOfMemory, ListingChangesLeavesNoEntityOpenWhenAnAllocationFails)
+{
+    auto oldDb = LoadDrawing(Sample("plan-rev1.dxf"));
+    auto newDb = LoadDrawing(Sample("plan-rev2.dxf"));
+    ASSERT_TRUE(oldDb && newDb);
+    // The polyline: its vertices are opened and closed too.
+    AcDbObjectId oldId, newId;
+    ASSERT_EQ(oldDb->getAcDbObjectId(oldId, false, AcDbHandle(0x170)), Acad::eOk);
+    ASSERT_EQ(newDb->getAcDbObjectId(newId, false, AcDbHandle(0x170)), Acad::eOk);
+    long total = 0;
+    {
+        std::vector<GroupChange> changes;
+        InjectedFailure counting(-1);
+        ASSERT_EQ(ListEntityChanges(oldId, newId, changes), kCompareModified);
+        total = InjectedFailure::Count();
+    }
+    ASSERT_GT(total, 0);
+    for (long number = 0; number < total; ++number) {
+        SCOPED_TRACE("allocation " + std::to_string(number) + " of " + std::to_string(total) + " fails");
+        {
+            std::vector<GroupChange> changes;
+            InjectedFailure failure(number);
+            try {
+                ListEntityChanges(oldId, newId, changes);
+            } catch (const std::bad_alloc&) {
+                // The caller's to handle; what matters is what it leaves open.
+            }
+        }
+        for (const AcDbObjectId& id : {oldId, newId}) {
+            AcDbEntity* entity = nullptr;
+            ASSERT_EQ(acdbOpenAcDbEntity(entity, id, AcDb::kForWrite), Acad::eOk);
+            entity->close();
+        }
+    }
 }
 
 }  // namespace
