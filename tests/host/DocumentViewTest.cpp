@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 using namespace fixtures;
 
@@ -99,6 +100,9 @@ TEST_F(Documents, OpeningNeedsTheApplicationContextAndAReadableFile)
     EXPECT_EQ(acDocManager->appContextOpenDocument(T(dir.File("a.dxf")).c_str()), Acad::eNotApplicable);
     // executeInApplicationContext runs it at once, the command waiting meanwhile.
     EXPECT_NE(Open(dir.File("a.dxf")), nullptr);
+    EXPECT_FALSE(acDocManager->isApplicationContext());
+    // A function that fails with an exception gives the command back its depth too.
+    EXPECT_THROW(acDocManager->executeInApplicationContext([](void*) { throw std::bad_alloc(); }, nullptr), std::bad_alloc);
     EXPECT_FALSE(acDocManager->isApplicationContext());
     acDocManager->leaveCommand();
     EXPECT_EQ(Open(dir.File("missing.dxf")), nullptr);

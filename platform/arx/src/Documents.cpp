@@ -44,10 +44,15 @@ void AcApDocManager::executeInApplicationContext(AcApApplicationCallback functio
     // The running command waits while the function runs in the application context, and goes on
     // when it returns.
     if (!function) return;
-    const int suspended = m_commandDepth;
+    // The command's depth comes back however the function ends, a thrown failure included;
+    // otherwise the command would go on as if in the application context.
+    struct Resume {
+        int& depth;
+        const int suspended;
+        ~Resume() { depth = suspended; }
+    } resume{m_commandDepth, m_commandDepth};
     m_commandDepth = 0;
     function(data);
-    m_commandDepth = suspended;
 }
 
 void AcApDocManager::leaveCommand()
