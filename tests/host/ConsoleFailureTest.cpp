@@ -6,11 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,42 +33,6 @@ std::string LargeDrawing(unsigned lines)
                "\n 30\n0.0\n 11\n1.0\n 21\n" + std::to_string(i) + "\n 31\n0.0\n";
     }
     return dxf + "  0\nENDSEC\n  0\nEOF\n";
-}
-
-// The host on a script, its address space limited (0: not), as RunHost runs it.
-HostRun RunLimited(const std::string& script, const std::vector<std::string>& arguments, rlim_t addressSpace)
-{
-    HostRun run;
-    int input[2], output[2];
-    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) return run;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(input[0], 0);
-        dup2(output[1], 1);
-        dup2(output[1], 2);
-        if (addressSpace) {
-            const rlimit limit{addressSpace, addressSpace};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        std::vector<std::string> words = {HostPath(kRelease), "--console"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
-    [[maybe_unused]] ssize_t written = write(input[1], script.data(), script.size());
-    close(input[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
 }
 
 class ConsoleFailure : public ::testing::Test {
@@ -165,7 +124,7 @@ TEST_F(ConsoleFailure, ARunOutOfMemoryEndsTheComparisonNotTheHost)
     int outOfMemory = 0;
     for (rlim_t megabytes : {192, 256, 320, 384, 512, 768}) {
         SCOPED_TRACE(std::to_string(megabytes) + " MB of address space");
-        const HostRun run = RunLimited(script, {"--load", module}, megabytes << 20);
+        const HostRun run = RunHost(kRelease, script, {"--load", module}, megabytes << 20);
         EXPECT_LT(run.status, 128) << "ended by a signal\n" << run.output;
         if (!Holds(run.output, "Command: -CMPDWG")) continue;  // too little to start the host at all
         const bool saysMemory = Holds(run.output, "Not enough memory to compare " + dir.File("big.dxf")) ||

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,8 +26,11 @@ inline std::string ModulePath(int release)
     return std::string(DWGDELTA_BINARY_DIR) + "/modules/dwgdelta" + std::to_string(release) + ".arx";
 }
 
-// The script goes to the host's standard input; arguments come after --console.
-inline HostRun RunHost(int release, const std::string& script, const std::vector<std::string>& arguments = {})
+// The script goes to the host's standard input; arguments come after --console. The host's address
+// space is limited to addressSpace bytes (0: not limited). A host ended by a signal gives 128 and
+// the signal's number, as a shell says it.
+inline HostRun RunHost(int release, const std::string& script, const std::vector<std::string>& arguments = {},
+                       rlim_t addressSpace = 0)
 {
     HostRun run;
     int input[2], output[2];
@@ -40,6 +44,10 @@ inline HostRun RunHost(int release, const std::string& script, const std::vector
         dup2(output[1], 2);
         close(input[1]);
         close(output[0]);
+        if (addressSpace) {
+            const rlimit limit{addressSpace, addressSpace};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         std::vector<std::string> words = {HostPath(release), "--console"};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -58,7 +66,7 @@ inline HostRun RunHost(int release, const std::string& script, const std::vector
     close(output[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     return run;
 }
 
