@@ -370,6 +370,9 @@ TEST_F(DwgConversion, WhatLibreDwgWritesWrongIsMendedAsTheDrawingsOwnDxfHoldsIt)
         {"a layer named in extended data", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "91B", {1001, 1002, 1003}},
         {"a table of 2018 keeps its handle and layer", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "528", {0, 5, 8, 67}},
         {"and so does the other", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "A35", {0, 5, 8, 67}},
+        {"a hatch pattern keeps its style after the comma", "ACadSharp/sample_AC1018.dwg", "ACadSharp/sample_AC1018_ascii.dxf", "371", {2, 75}},
+        {"and in 2018", "ACadSharp/sample_AC1032.dwg", "ACadSharp/sample_AC1032_ascii.dxf", "376", {2, 75}},
+        {"a pattern without one, as it was", "ACadSharp/sample_AC1018.dwg", "ACadSharp/sample_AC1018_ascii.dxf", "35A", {2, 75}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

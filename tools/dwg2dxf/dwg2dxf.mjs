@@ -92,6 +92,7 @@ function secondRead(libredwg, name) {
   const entities = new Map();
   const tables = [];
   const ordinates = new Map();  // handle to what the flags of an ordinate dimension say
+  const hatchNames = new Map();  // handle to a pattern name that carries a style suffix
   const unknown = new Map();  // handle to object
   const owned = new Set();    // handles of what blocks own
   const count = libredwg.dwg_get_num_objects(read.data);
@@ -107,6 +108,13 @@ function secondRead(libredwg, name) {
           xType: (libredwg.dwg_dynapi_entity_value(dimension, 'flag2').data & 1) === 1,
           userText: (libredwg.dwg_dynapi_entity_value(dimension, 'flag1').data & 1) === 0,
         });
+      }
+      if (type === 'HATCH') {
+        // A pattern name with its style after a comma ("SOLID,_O"), as the drawing holds it.
+        const name = libredwg.dwg_dynapi_entity_value(libredwg.dwg_object_to_entity_tio(object), 'name').data;
+        if (typeof name === 'string' && /^[\x21-\x7e]+,[\x21-\x7e]*$/.test(name)) {
+          hatchNames.set(hex(libredwg.dwg_object_get_handle_object(object).value), name);
+        }
       }
       if (type === 'ACAD_TABLE') {
         const entity = libredwg.dwg_object_to_entity(object);
@@ -144,7 +152,7 @@ function secondRead(libredwg, name) {
     const type = typeOfUnread(libredwg, read.data, object);
     unread.set(type, (unread.get(type) || 0) + 1);
   }
-  return { offByHandle, entities, unread, tables, ordinates };
+  return { offByHandle, entities, unread, tables, ordinates, hatchNames };
 }
 
 // What LibreDWG reads right but writes wrong is mended in its DXF, in one pass over the lines:
@@ -156,11 +164,13 @@ function secondRead(libredwg, name) {
 //   user placed (128 of group 70) instead of its own (64);
 // - an image's or a wipeout's polygonal clip boundary loses its closing vertex, a rectangular one
 //   the count of its vertices (91);
+// - a hatch's pattern name loses the style the drawing keeps after a comma ("SOLID,_O" comes out
+//   as "SOLID"): it gets the name the drawing holds;
 // - a table of 2010 and later is written bare, without even its handle, so that the host gave it
 //   a new one and a comparison saw it deleted and added: it gets its handle, layer and space. Its
 //   content LibreDWG does not read, so it is not counted as carried.
 // The entities of the BLOCKS and ENTITIES sections are counted by type into held.
-const kMended = new Set(['LAYER', 'DIMENSION', 'IMAGE', 'WIPEOUT']);
+const kMended = new Set(['LAYER', 'DIMENSION', 'IMAGE', 'WIPEOUT', 'HATCH']);
 
 function mended(dxf, facts, held) {
   const lines = Buffer.from(dxf).toString('latin1').split('\n');
@@ -196,6 +206,10 @@ function mended(dxf, facts, held) {
       if (Number.isNaN(flags)) return;
       const { xType, userText } = facts.ordinates.get(record.handle);
       setValue(flagLine, String((flags & ~(64 | 128)) | (xType ? 64 : 0) | (userText ? 128 : 0)).padStart(text.length));
+    } else if (record.type === 'HATCH' && facts.hatchNames.has(record.handle)) {
+      const nameLine = at.get(2);
+      const name = facts.hatchNames.get(record.handle);
+      if (nameLine !== undefined && name.startsWith(value(nameLine) + ',')) setValue(nameLine, name);
     } else if ((record.type === 'IMAGE' || record.type === 'WIPEOUT') && record.clip.length) {
       const boundary = parseInt(value(at.get(71) ?? -1), 10);
       const clip = record.clip;  // line indices of each vertex's 14 and 24
