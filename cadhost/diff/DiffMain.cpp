@@ -18,6 +18,7 @@
 #include "PluginComparison.h"
 #include "RunFolder.h"
 #include "RunSettings.h"
+#include "ToolExit.h"
 
 #include "jobs/CompareJob.h"
 #include "render/AciPalette.h"
@@ -48,9 +49,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSame = 0;
-constexpr int kDiffer = 1;
-constexpr int kTrouble = 2;
+using tool::Absolute;
+using tool::Fail;
+using tool::kDiffer;
+using tool::kSame;
+using tool::kTrouble;
 
 // The three files of a result folder, as the plug-in's string table names them.
 const char* const kResultFiles[] = {"compare1.dwg", "compare2.dwg", "cmp.txt"};
@@ -193,19 +196,6 @@ void Usage(std::FILE* to)
     }
     std::fprintf(to, "Exit status: 0 no differences, 1 differences, 2 trouble, or entities of a DWG file that could not be\n"
                      "read and were not compared (unless --accept-losses); 0 as git's external diff.\n");
-}
-
-int Fail(const std::string& why)
-{
-    std::fprintf(stderr, "dwgdelta-diff: %s\n", why.c_str());
-    return kTrouble;
-}
-
-std::string Absolute(const std::string& path)
-{
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
 }
 
 // The same file for two names, also where one does not exist yet (a report to be written).

@@ -6,6 +6,7 @@
 #include "ReportText.h"
 #include "RunFolder.h"
 #include "RunSettings.h"
+#include "ToolExit.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -32,23 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 using report::JsonString;
 
-constexpr int kSame = 0;
-constexpr int kDiffer = 1;
-constexpr int kTrouble = 2;
+using tool::Absolute;
+using tool::Fail;
+using tool::kDiffer;
+using tool::kSame;
+using tool::kTrouble;
 constexpr char kFormat[] = "dwgdelta-diff-folders";
-
-int Fail(const std::string& why)
-{
-    std::fprintf(stderr, "dwgdelta-diff: %s\n", why.c_str());
-    return kTrouble;
-}
-
-std::string Absolute(const std::string& path)
-{
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
 
 bool ReadWhole(const std::string& path, std::string& text)
 {
