@@ -58,6 +58,19 @@ inline std::string SamplePath(const std::string& name)
     return std::string(DWGDELTA_SOURCE_DIR) + "/samples/" + name;
 }
 
+// In a child: the program with the arguments, the environment plus what is given; 127 when it
+// cannot be started.
+[[noreturn]] inline void ExecWith(const std::vector<std::string>& words, const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::string> copy = words;
+    std::vector<char*> argv;
+    for (std::string& word : copy) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 // Runs the program with the arguments, the environment less and plus what is given, the input on
 // its standard input; killed after the time limit.
 inline ProgramRun RunProgram(const std::vector<std::string>& words, const std::vector<std::pair<std::string, std::string>>& environment,
@@ -72,13 +85,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& words, const std::v
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<std::string> copy = words;
-        std::vector<char*> argv;
-        for (std::string& word : copy) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        ExecWith(words, environment);
     }
     close(in[0]);
     close(out[1]);
@@ -143,13 +150,7 @@ inline ProgramRun RunProgramWritingTo(const std::vector<std::string>& words, con
         dup2(err[1], 2);
         close(err[0]);
         close(err[1]);
-        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<std::string> copy = words;
-        std::vector<char*> argv;
-        for (std::string& word : copy) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        ExecWith(words, environment);
     }
     close(err[1]);
     char buffer[65536];

@@ -3,6 +3,7 @@
 // by layer, by block and through nested blocks, so that no reference shows another's status
 // through a block they share and no entity's own colour passes for a status.
 #include "DrawingFixtures.h"
+#include "JobFixture.h"
 #include "ShownColours.h"
 
 #include "jobs/CompareJob.h"
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -27,13 +27,6 @@
 using namespace fixtures;
 
 namespace {
-
-class QuietCommandLine : public arx::CommandLine {
-public:
-    int readReply(const TString&, bool, TString&) override { return RTCAN; }
-    void print(const TString& text) override { printed += U(text); }
-    std::string printed;
-};
 
 std::string HandleText(uint64_t handle)
 {
@@ -49,26 +42,8 @@ std::string Describe(const std::set<int>& colours)
     return text + "}";
 }
 
-class ResultColours : public ::testing::Test {
+class ResultColours : public jobs::JobTest {
 protected:
-    void SetUp() override
-    {
-        arx::SetCommandLine(&commandLine);
-        SetSettingsFilePath(T(dir.File("settings.ini")).c_str());
-        std::filesystem::create_directory(dir.File("results"));
-        WriteSetting(T("TempPath").c_str(), T(dir.File("results")).c_str());
-        std::filesystem::create_directory(dir.File("tmp"));
-        previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        setenv("TMPDIR", dir.File("tmp").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        acDocManager->closeAll();
-        arx::SetCommandLine(nullptr);
-        if (previousTmp.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", previousTmp.c_str(), 1);
-    }
-
     // The result folder of the comparison, or empty when the job failed.
     std::string Compare(const std::string& drawing1, const std::string& drawing2)
     {
@@ -76,7 +51,7 @@ protected:
             ADD_FAILURE() << commandLine.printed;
             return "";
         }
-        return U(ResultFolderFor(T(drawing1).c_str(), T(dir.File("results/"))));
+        return U(ResultFolderFor(T(drawing1).c_str(), T(results() + "/")));
     }
 
     std::set<std::string> Handles(const std::string& folder, const TCHAR* section)
@@ -119,9 +94,6 @@ protected:
     }
 
     static constexpr int kUnchangedColour = 252;
-    ScratchDir dir;
-    QuietCommandLine commandLine;
-    std::string previousTmp;
 };
 
 std::string Samples()
