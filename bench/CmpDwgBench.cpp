@@ -180,8 +180,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/dwgdelta-bench";
+    const std::string folder = bench::BenchFolder();
     const std::string results = folder + "/results";
     const std::string moduleFolder = folder + "/module";
     fs::create_directories(results);

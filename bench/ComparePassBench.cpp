@@ -75,9 +75,7 @@ bool MakeRevision(const std::string& from, const std::string& to)
 int main(int argc, char** argv)
 {
     const size_t entities = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/dwgdelta-bench";
-    std::filesystem::create_directories(folder);
+    const std::string folder = bench::BenchFolder();
     const std::string old = folder + "/pass-" + std::to_string(entities) + "-a.dxf";
     const std::string revised = folder + "/pass-" + std::to_string(entities) + "-b.dxf";
     if (!std::filesystem::exists(old) && !bench::WriteLargeDrawing(old, entities)) return 1;

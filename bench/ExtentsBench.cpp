@@ -27,9 +27,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
 int main(int argc, char** argv)
 {
     const size_t entities = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/dwgdelta-bench";
-    std::filesystem::create_directories(folder);
+    const std::string folder = bench::BenchFolder();
     const std::string path = folder + "/pass-" + std::to_string(entities) + "-a.dxf";
     if (!std::filesystem::exists(path) && !bench::WriteLargeDrawing(path, entities)) return 1;
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace bench {
@@ -277,6 +279,14 @@ bool WriteLargeDrawing(const std::string& path, size_t entityCount, DrawingKind 
     dxf.Text(0, "ENDSEC");
     dxf.Text(0, "EOF");
     return dxf.Flush() && std::fflush(file.get()) == 0;
+}
+
+std::string BenchFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/dwgdelta-bench";
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 }  // namespace bench

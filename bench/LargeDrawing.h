@@ -18,4 +18,8 @@ enum class DrawingKind { kOriginal, kRevision, kUnrelated, kRenumberedRevision }
 // Writes the drawing to path; false if it cannot be written.
 bool WriteLargeDrawing(const std::string& path, size_t entityCount, DrawingKind kind = DrawingKind::kOriginal);
 
+// The folder the benchmarks keep their generated drawings and results in, $TMPDIR/dwgdelta-bench
+// (/tmp without TMPDIR), made if it is not there.
+std::string BenchFolder();
+
 }  // namespace bench

@@ -65,9 +65,7 @@ void Print(const char* what, const Pass& pass)
 int main(int argc, char** argv)
 {
     const size_t entities = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/dwgdelta-bench";
-    std::filesystem::create_directories(folder);
+    const std::string folder = bench::BenchFolder();
     const std::string n = std::to_string(entities);
     const std::string original = folder + "/pairing-" + n + "-original.dxf";
     const std::string revision = folder + "/pairing-" + n + "-revision.dxf";

@@ -5,6 +5,7 @@
 //   build/bench/result_read_bench [ENTRIES...]   (default 1000000 3500000; files go to $TMPDIR)
 // Each size is read in a process of its own, stopped after --limit SECONDS (120), so that a
 // read-back that does not grow linearly shows as "more than" rather than hours.
+#include "LargeDrawing.h"
 #include "resultfile/ResultFile.h"
 
 #include <standin_os.h>
@@ -124,9 +125,7 @@ int main(int argc, char** argv)
         }
     }
     if (sizes.empty()) sizes = {1000000, 3500000};
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path folder = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "dwgdelta-bench";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = bench::BenchFolder();
 
     double firstPerEntry = 0;
     for (long entries : sizes) {
