@@ -46,6 +46,23 @@ void* operator new[](std::size_t size)
 {
     return Allocate(size);
 }
+// The nothrow forms too: the replaced delete frees what any of them gave.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 void operator delete(void* block) noexcept
 {
     std::free(block);
