@@ -77,13 +77,13 @@ private:
     void Work()
     {
         for (;;) {
-            std::deque<std::vector<dxf::Tag>> runs;
-            {
-                std::unique_lock lock(m_mutex);
-                m_ready.wait(lock, [this] { return !m_queue.empty(); });
-                runs = std::move(m_queue.front());
-                m_queue.pop_front();
-            }
+            // Nothing of this thread's own is held while it waits: the program may end meanwhile,
+            // and what a waiting thread holds would be left behind as a leak.
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [this] { return !m_queue.empty(); });
+            std::deque<std::vector<dxf::Tag>> runs = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
             runs.clear();
             // The runs were small blocks of the heap, which keeps what is freed for later use; the
             // next drawing opened takes its memory elsewhere, so the freed pages go back now.
